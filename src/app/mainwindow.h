@@ -1,0 +1,200 @@
+#pragma once
+
+#include "interpreter/canvas.h"
+#include "interpreter/interpreter.h"
+#include "interpreter/interpreterhost.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+class QAction;
+class QMenu;
+
+namespace veldor {
+
+class AboutBox;
+class AfComPort;
+class BufferWindow;
+class CommandList;
+class HelpWindow;
+class ImageView;
+class Led;
+class PortComboBox;
+class QueryWindow;
+
+// The main window (Form1): every control the user works with, the drawing
+// image, and the variables the subsystems share. Handlers are named after
+// control and event; each signal enters its handler through ErrorBoundary.
+// Handler bodies live beside their subsystem:
+//   mainwindow.cpp           start-up, paint, close, help, mouse read-out
+//   mainwindow_document.cpp  load, save, list editing, find and replace
+//   mainwindow_port.cpp      port picker, Com, settings, lamps, replies
+//   mainwindow_run.cpp       run, step, stop, pens, Clear, status query
+class MainWindow : public QMainWindow, public InterpreterHost {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The four secondary windows, created after this one at start-up.
+    void setSecondaryWindows(AboutBox *about, HelpWindow *help, QueryWindow *query, BufferWindow *buffer);
+
+    // InterpreterHost
+    bool penDown() const override;
+    void setPenDown(bool down) override;
+    int zoomPercent() const override;
+    int lineCount() const override;
+    QByteArray line(int index) const override;
+    void setCaption(const QString &caption) override;
+    void setVelocityLabel(const QString &text) override;
+    void setSelectedPenButton(int pen) override;
+    bool comChecked() const override;
+    void setStepDelayMs(int ms) override;
+
+    // Changes a check box from code as a user's click would: its click
+    // handler runs when the state changes, and its errors reach the caller.
+    void setPenChecked(bool on);
+    void setComChecked(bool on);
+
+    Interpreter &interpreter() { return *m_interpreter; }
+    Canvas &canvas() { return m_canvas; }
+    CommandList &commandList() { return *m_commandList; }
+    AfComPort &port() { return *AfComPort1; }
+
+    // Shared variables of the window.
+    QByteArray SourceText;
+    QByteArray CleanText;
+    qint64 ScanPos = 0;
+    int StepDelayMs = 3;
+    bool StopRequested = false;
+    bool PlotterAnswered = false;
+    bool Running = false; // a run of the list is in progress
+
+    // Controls, by their names in the window layout.
+    ImageView *Image1 = nullptr;
+    PortComboBox *AfPortComboBox1 = nullptr;
+    AfComPort *AfComPort1 = nullptr;
+    QCheckBox *Com = nullptr;
+    QCheckBox *Pen = nullptr;
+    QPushButton *NastavCom = nullptr;
+    QPushButton *Dotaz = nullptr;
+    Led *Ldtr = nullptr;
+    Led *Ldsr = nullptr;
+    Led *Lrlsd = nullptr;
+    Led *LRTS = nullptr;
+    Led *Lcts = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label15 = nullptr;
+    QLabel *Label17 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label5 = nullptr;
+    QPlainTextEdit *Memo2 = nullptr;
+    QLabel *Label21 = nullptr;
+    QLabel *Label22 = nullptr;
+    QLabel *Label23 = nullptr;
+    QLabel *Label24 = nullptr;
+    QLabel *Label3 = nullptr;
+    QSpinBox *SpinEdit1 = nullptr;
+    QLabel *Label4 = nullptr;
+    QPushButton *Load = nullptr;
+    QPushButton *SaveAs = nullptr;
+    QPushButton *Plotter = nullptr;
+    QPushButton *Krok = nullptr;
+    QPushButton *Stop = nullptr;
+    QPushButton *Clear = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QPushButton *Nahradit = nullptr;
+    QListView *ListBox1 = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QLabel *Label6 = nullptr;
+    QPushButton *Odloz = nullptr;
+    QPushButton *PenButtons[8] = {};
+    QLabel *Label7 = nullptr;
+    QLabel *progres = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QTimer *Timer1 = nullptr;
+    QMenu *Nahra1 = nullptr;
+    QAction *Nahradit1 = nullptr;
+    QMenu *Buffer1 = nullptr;
+    QAction *Nastav1 = nullptr;
+    QMenu *Info1 = nullptr;
+    QAction *About1 = nullptr;
+    QAction *Pkazy1 = nullptr;
+
+    AboutBox *aboutBox() const { return m_about; }
+    HelpWindow *helpWindow() const { return m_help; }
+    QueryWindow *queryWindow() const { return m_query; }
+    BufferWindow *bufferWindow() const { return m_buffer; }
+
+    // --- mainwindow.cpp
+    void FormCreate();
+    void FormClose();
+    void Image1MouseMove(int x, int y);
+    void About1Click();
+    void Pkazy1Click();
+
+    // --- mainwindow_document.cpp
+    void LoadClick();
+    void PrevodClick();
+    void odradClick();
+    void SaveAsClick();
+    void ListBox1Click();
+    void ListBox1DblClick();
+    void ListBox1Exit();
+    void Memo1DblClick();
+    void Edit1Click();
+    void Edit1KeyPress(int key);
+    void NahraditClick();
+    void Nahradit1Click();
+
+    // --- mainwindow_port.cpp
+    void AfPortComboBox1Change();
+    void ComClick();
+    void NastavComClick();
+    void Timer1Timer();
+    void AfComPort1DataRecived();
+
+    // --- mainwindow_run.cpp
+    void PlotterClick();
+    void KrokClick();
+    void StopClick();
+    void Nastav1Click();
+    void DotazClick();
+    void PenNClick(int n); // Pen1Click .. Pen8Click
+    void OdlozClick();
+    void PenClick();
+    void ClearClick();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls();
+    void createMenus();
+    void connectHandlers();
+    // Wires the handlers of each subsystem; each lives in its own file.
+    void connectDocumentHandlers();
+    void connectPortHandlers();
+    void connectRunHandlers();
+
+    Canvas m_canvas;
+    std::unique_ptr<Interpreter> m_interpreter;
+    CommandList *m_commandList = nullptr;
+    AboutBox *m_about = nullptr;
+    HelpWindow *m_help = nullptr;
+    QueryWindow *m_query = nullptr;
+    BufferWindow *m_buffer = nullptr;
+};
+
+} // namespace veldor

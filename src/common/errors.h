@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <functional>
+
+namespace veldor {
+
+// The one error type of the program. Raised anywhere inside a handler, it
+// ends that handler; ErrorBoundary::run shows its message in the standard
+// error box. Nothing may throw through Qt's signal machinery, so every
+// entry point from a signal goes through ErrorBoundary::run.
+class Error : public std::exception {
+public:
+    explicit Error(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    const QString &message() const noexcept { return m_message; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// "'%s' is not a valid integer value"
+[[noreturn]] void throwConversionError(const QString &token);
+// "List index out of bounds (%d)"
+[[noreturn]] void throwListIndexError(qint64 index);
+
+class ErrorBoundary {
+public:
+    using Reporter = std::function<void(const QString &message)>;
+
+    // Runs one handler. An Error (or any std::exception) raised inside ends
+    // it and is reported; what the handler did before stays. Returns false
+    // when the handler ended with an error.
+    static bool run(const std::function<void()> &handler);
+
+    // The default reporter shows a critical message box. Tests and the
+    // command-line modes install their own.
+    static void setReporter(Reporter reporter);
+    static void resetReporter();
+    static void report(const QString &message);
+};
+
+} // namespace veldor

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace veldor {
+
+// The one seam for time: every fixed pause of the program and every
+// "let the message queue run" goes through here, so tests of the run loop
+// can replace real sleeping with a simulated clock.
+class Pump {
+public:
+    virtual ~Pump() = default;
+    // Blocks the GUI thread for the given milliseconds.
+    virtual void sleepMs(int ms);
+    // Lets the message queue run once (events posted so far are handled).
+    virtual void processEvents();
+    // Milliseconds on this pump's clock; used for timeouts.
+    virtual qint64 nowMs();
+
+    static Pump &instance();
+    // Installs a pump (not owned); nullptr restores the real one.
+    static void setInstance(Pump *pump);
+};
+
+inline void sleepMs(int ms) { Pump::instance().sleepMs(ms); }
+inline void processMessages() { Pump::instance().processEvents(); }
+
+} // namespace veldor

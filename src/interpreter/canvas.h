@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+namespace veldor {
+
+enum class PenStyle { Solid, Dash, Dot, DashDot, DashDotDot };
+enum class BrushStyle { Solid, Clear, Horizontal, Vertical, FDiagonal, BDiagonal, Cross, DiagCross };
+
+// The drawing surface of the screen simulation: a fixed-size bitmap with a
+// pen, a brush and a current position, drawing by the rules of the classic
+// Windows canvas that plot previews were made for:
+//  - a line's end point is not painted;
+//  - the gaps of a dashed line are painted in the brush colour while the
+//    brush is solid, left untouched while it is hatched or clear;
+//  - a pen wider than one pixel always draws solid;
+//  - hatch lines are 8 pixels apart;
+//  - Arc and Pie run counter-clockwise on the screen from the ray through
+//    the first point to the ray through the second; equal points give the
+//    whole ellipse;
+//  - everything outside the bitmap is clipped, whatever the coordinates.
+// Coordinates are 64-bit so that any value the interpreter computes can be
+// handed over without overflow; clipping happens here, before QPainter.
+class Canvas {
+public:
+    static constexpr int kWidth = 809;
+    static constexpr int kHeight = 704;
+
+    Canvas();
+
+    QImage &image() { return m_image; }
+    const QImage &image() const { return m_image; }
+
+    QColor penColor() const { return m_penColor; }
+    void setPenColor(const QColor &c) { m_penColor = c; }
+    PenStyle penStyle() const { return m_penStyle; }
+    void setPenStyle(PenStyle s) { m_penStyle = s; }
+    int penWidth() const { return m_penWidth; }
+    void setPenWidth(int w) { m_penWidth = w; }
+
+    QColor brushColor() const { return m_brushColor; }
+    void setBrushColor(const QColor &c) { m_brushColor = c; }
+    BrushStyle brushStyle() const { return m_brushStyle; }
+    void setBrushStyle(BrushStyle s) { m_brushStyle = s; }
+
+    // Current position (horizontal, vertical).
+    qint64 penPosX() const { return m_posX; }
+    qint64 penPosY() const { return m_posY; }
+
+    void MoveTo(qint64 x, qint64 y);
+    // Line from the current position to (x, y), end point not painted;
+    // (x, y) becomes the current position.
+    void LineTo(qint64 x, qint64 y);
+    // Outline with the pen, inside with the brush; covers x1..x2-1, y1..y2-1
+    // (corners in either order). Does not move the current position.
+    void Rectangle(qint64 x1, qint64 y1, qint64 x2, qint64 y2);
+    // Fills with the brush only, no outline.
+    void FillRect(const QRect &r);
+    // Part of the ellipse inscribed in (x1,y1)-(x2,y2), pen only.
+    void Arc(qint64 x1, qint64 y1, qint64 x2, qint64 y2, qint64 x3, qint64 y3, qint64 x4, qint64 y4);
+    // Sector: arc plus both radii with the pen, inside with the brush.
+    void Pie(qint64 x1, qint64 y1, qint64 x2, qint64 y2, qint64 x3, qint64 y3, qint64 x4, qint64 y4);
+
+private:
+    QImage m_image;
+    QColor m_penColor = Qt::black;
+    PenStyle m_penStyle = PenStyle::Solid;
+    int m_penWidth = 1;
+    QColor m_brushColor = Qt::white;
+    BrushStyle m_brushStyle = BrushStyle::Solid;
+    qint64 m_posX = 0;
+    qint64 m_posY = 0;
+};
+
+} // namespace veldor

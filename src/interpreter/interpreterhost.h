@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace veldor {
+
+// What the screen interpreter sees of the main window. The window
+// implements it; tests implement it over plain fields and run the
+// interpreter on a bare image.
+class InterpreterHost {
+public:
+    virtual ~InterpreterHost() = default;
+
+    // The Pen check box: ticked = pen down.
+    virtual bool penDown() const = 0;
+    // Changes the box as a user's click would: when the state changes, the
+    // box's click handler runs (and may raise, e.g. a failed send).
+    virtual void setPenDown(bool down) = 0;
+    // The size percentage of SpinEdit1.
+    virtual int zoomPercent() const = 0;
+    // The command list (ListBox1).
+    virtual int lineCount() const = 0;
+    virtual QByteArray line(int index) const = 0;
+    // The main window's caption.
+    virtual void setCaption(const QString &caption) = 0;
+    // Label7, the velocity label.
+    virtual void setVelocityLabel(const QString &text) = 0;
+    // Pen buttons Pen1..Pen8: the button of `pen` (1..8) disabled, the
+    // others enabled; 0 enables all eight.
+    virtual void setSelectedPenButton(int pen) = 0;
+    // The Com check box.
+    virtual bool comChecked() const = 0;
+    virtual void setStepDelayMs(int ms) = 0;
+};
+
+} // namespace veldor
