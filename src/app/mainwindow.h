@@ -144,6 +144,9 @@ public:
 
     // --- mainwindow_document.cpp
     void LoadClick();
+    // Loads a file as Load does, without the open dialog (command line,
+    // drag and drop).
+    void LoadFile(const QString &fileName);
     void PrevodClick();
     void odradClick();
     void SaveAsClick();

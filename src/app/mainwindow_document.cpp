@@ -6,6 +6,7 @@ namespace veldor {
 void MainWindow::connectDocumentHandlers() {}
 
 void MainWindow::LoadClick() {}
+void MainWindow::LoadFile(const QString &) {}
 void MainWindow::PrevodClick() {}
 void MainWindow::odradClick() {}
 void MainWindow::SaveAsClick() {}
