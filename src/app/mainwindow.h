@@ -5,6 +5,7 @@
 #include "interpreter/interpreterhost.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -78,6 +79,9 @@ public:
     bool StopRequested = false;
     bool PlotterAnswered = false;
     bool Running = false; // a run of the list is in progress
+    // Called after each line of a run with the lines done and the total
+    // (the command line's progress report).
+    std::function<void(int done, int total)> onRunProgress;
 
     // Controls, by their names in the window layout.
     ImageView *Image1 = nullptr;
@@ -190,6 +194,15 @@ private:
     void connectDocumentHandlers();
     void connectPortHandlers();
     void connectRunHandlers();
+    // The run's wait for room in the plotter's buffer; false when Stop
+    // ended it.
+    bool waitForBufferSpace();
+    // ListBox1 between single selection (during a run or a step) and
+    // multi-selection, keeping the focus item.
+    void setListMultiSelect(bool multi);
+    void selectListItem(int index);
+    int focusIndex() const;
+    bool m_stepPastEnd = false;
 
     Canvas m_canvas;
     std::unique_ptr<Interpreter> m_interpreter;

@@ -1,18 +1,312 @@
 // Run, step and stop; the pen controls; Clear; the status query.
+#include "app/led.h"
 #include "app/mainwindow.h"
+#include "common/errors.h"
+#include "common/pump.h"
+#include "document/commandlist.h"
+#include "plotter/afcomport.h"
+#include "plotter/bufferwindow.h"
+#include "plotter/querywindow.h"
+#include "plotter/statusquery.h"
+
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
 
 namespace veldor {
 
-void MainWindow::connectRunHandlers() {}
+namespace {
 
-void MainWindow::PlotterClick() {}
-void MainWindow::KrokClick() {}
-void MainWindow::StopClick() {}
-void MainWindow::Nastav1Click() {}
-void MainWindow::DotazClick() {}
-void MainWindow::PenNClick(int) {}
-void MainWindow::OdlozClick() {}
-void MainWindow::PenClick() {}
-void MainWindow::ClearClick() {}
+constexpr int kStepDelayComOnMs = 175;
+constexpr int kStepDelayComOffMs = 3;
+constexpr int kQueryReplyWaitMs = 30;
+// While waiting for the rest of a reply the queue runs in short passes.
+constexpr int kReplyPollMs = 5;
+constexpr int kStatusQuerySettleMs = 300;
+constexpr int kStatusQuestionWaitMs = 150;
+
+const QColor kPenColours[9] = {QColor(0, 0, 0),     QColor(0, 0, 0),     QColor(255, 0, 0),
+                               QColor(0, 0, 255),   QColor(0, 255, 0),   QColor(255, 255, 0),
+                               QColor(0, 255, 255), QColor(255, 0, 255), QColor(0, 0, 128)};
+
+// The lines of a memo; a line break at the very end adds no line.
+QStringList memoLines(const QPlainTextEdit *memo)
+{
+    QString text = memo->toPlainText();
+    if (text.isEmpty())
+        return {};
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Line 0 of the memo is a whole reply once a line break follows it.
+bool firstReplyComplete(const QPlainTextEdit *memo) { return memo->toPlainText().contains(QLatin1Char('\n')); }
+
+QString memoLine(const QPlainTextEdit *memo, int n)
+{
+    const QStringList lines = memoLines(memo);
+    return n < lines.size() ? lines.at(n) : QString();
+}
+
+} // namespace
+
+void MainWindow::connectRunHandlers()
+{
+    auto guarded = [](auto handler) { return [handler] { ErrorBoundary::run(handler); }; };
+    connect(Plotter, &QPushButton::clicked, this, guarded([this] { PlotterClick(); }));
+    connect(Krok, &QPushButton::clicked, this, guarded([this] { KrokClick(); }));
+    connect(Stop, &QPushButton::clicked, this, guarded([this] { StopClick(); }));
+    connect(Nastav1, &QAction::triggered, this, guarded([this] { Nastav1Click(); }));
+    connect(Dotaz, &QPushButton::clicked, this, guarded([this] { DotazClick(); }));
+    connect(Odloz, &QPushButton::clicked, this, guarded([this] { OdlozClick(); }));
+    connect(Pen, &QCheckBox::clicked, this, guarded([this] { PenClick(); }));
+    connect(Clear, &QPushButton::clicked, this, guarded([this] { ClearClick(); }));
+    for (int n = 1; n <= 8; ++n)
+        connect(PenButtons[n - 1], &QPushButton::clicked, this, guarded([this, n] { PenNClick(n); }));
+    // A step past the last line leaves no focus item; any new focus ends that.
+    connect(ListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    m_stepPastEnd = false;
+            });
+}
+
+int MainWindow::focusIndex() const
+{
+    const QModelIndex current = ListBox1->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void MainWindow::setListMultiSelect(bool multi)
+{
+    if (multi) {
+        // Back in multi-selection the focus item stays, unselected.
+        ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        ListBox1->selectionModel()->clearSelection();
+    } else if (ListBox1->selectionMode() != QAbstractItemView::SingleSelection) {
+        ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+        const QModelIndex current = ListBox1->currentIndex();
+        ListBox1->selectionModel()->clearSelection();
+        if (current.isValid())
+            ListBox1->selectionModel()->select(current, QItemSelectionModel::Select);
+    }
+}
+
+void MainWindow::selectListItem(int index)
+{
+    QItemSelectionModel *sel = ListBox1->selectionModel();
+    if (index >= 0 && index < m_commandList->count()) {
+        sel->setCurrentIndex(m_commandList->index(index), QItemSelectionModel::ClearAndSelect);
+    } else {
+        sel->clearSelection();
+        sel->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        m_stepPastEnd = true;
+    }
+}
+
+void MainWindow::PlotterClick()
+{
+    // A run inside a run would send lines twice.
+    if (Running)
+        return;
+    StopRequested = false;
+    Label21->setText(QStringLiteral("Vst. buffer"));
+    Label22->clear();
+    Label23->clear();
+    Label24->clear();
+
+    const int f = focusIndex();
+    const int n = static_cast<int>(ListBox1->selectionModel()->selectedRows().size());
+    const int c = m_commandList->count();
+    int first = 0;
+    int count = 0;
+    if (n == 1) {
+        first = f;
+        count = c - f;
+    } else if (n > 1) {
+        first = f - n + 1;
+        count = n;
+    }
+    if (f < 0 || f >= c)
+        count = 0;
+
+    Running = true;
+    // Whatever ends the run, an error included, leaves the list in
+    // multi-selection so that the next run works.
+    const auto restore = qScopeGuard([this] {
+        Running = false;
+        setListMultiSelect(true);
+    });
+    Interpreter &in = *m_interpreter;
+    for (int k = 0; k < count; ++k) {
+        in.CurrentIndex = first + k;
+        setListMultiSelect(false);
+        in.CurrentLine = m_commandList->at(in.CurrentIndex);
+        if (Com->isChecked()) {
+            if (!waitForBufferSpace()) {
+                // Stop during the wait: the waiting line is neither sent nor drawn.
+                selectListItem(in.CurrentIndex);
+                break;
+            }
+            AfComPort1->PortSend(in.CurrentLine);
+        }
+        in.ExecuteCommandLine();
+        processMessages();
+        sleepMs(StepDelayMs);
+        selectListItem(in.CurrentIndex);
+        if (onRunProgress)
+            onRunProgress(k + 1, count);
+        if (StopRequested)
+            break;
+    }
+    setListMultiSelect(true);
+    ListBox1->setFocus();
+}
+
+bool MainWindow::waitForBufferSpace()
+{
+    for (;;) {
+        Memo2->clear();
+        AfComPort1->PortSend(QByteArray(kQueryFreeBuffer));
+        sleepMs(kQueryReplyWaitMs);
+        processMessages();
+        // Only a whole reply is compared: "9" of "960" would hold the line back.
+        const qint64 deadline = Pump::instance().nowMs() + (m_buffer ? m_buffer->replyTimeoutMs() : 1000);
+        while (!firstReplyComplete(Memo2)) {
+            if (StopRequested)
+                return false;
+            if (Pump::instance().nowMs() >= deadline)
+                throw Error(QStringLiteral("Plotter neodpovídá"));
+            sleepMs(kReplyPollMs);
+            processMessages();
+        }
+        if (StopRequested)
+            return false;
+        const int freeBytes = replyToInt(memoLine(Memo2, 0));
+        const int threshold = m_buffer ? m_buffer->threshold() : BufferWindow::kThresholdStart;
+        if (freeBytes >= threshold)
+            return true;
+    }
+}
+
+void MainWindow::KrokClick()
+{
+    if (Running)
+        return;
+    const int f = focusIndex();
+    // Past the last line a further step has nothing to do.
+    if (f < 0 && m_stepPastEnd)
+        return;
+    Interpreter &in = *m_interpreter;
+    in.CurrentIndex = f;
+    const auto restore = qScopeGuard([this] { setListMultiSelect(true); });
+    in.CurrentLine = m_commandList->at(in.CurrentIndex);
+    setListMultiSelect(false);
+    if (Com->isChecked())
+        AfComPort1->PortSend(in.CurrentLine);
+    in.ExecuteCommandLine();
+    selectListItem(in.CurrentIndex + 1);
+    setListMultiSelect(true);
+    ListBox1->setFocus();
+}
+
+void MainWindow::StopClick()
+{
+    m_interpreter->CurrentIndex = focusIndex();
+    StopRequested = true;
+}
+
+void MainWindow::Nastav1Click()
+{
+    if (!m_buffer)
+        return;
+    m_buffer->show();
+    m_buffer->raise();
+    m_buffer->activateWindow();
+}
+
+void MainWindow::DotazClick()
+{
+    Memo2->clear();
+    processMessages();
+    sleepMs(kStatusQuerySettleMs);
+    if (!Com->isChecked())
+        return;
+    Label21->setText(QStringLiteral("Error"));
+    Label22->setText(QStringLiteral("Stav"));
+    Label23->setText(QStringLiteral("Vel. bufferu"));
+    Label24->setText(QStringLiteral("Vol. bufferu"));
+    Memo2->clear();
+    if (m_query)
+        m_query->clearLabels();
+    for (const char *question : {kQueryError, kQueryStatus, kQueryBufferSize, kQueryFreeBuffer}) {
+        AfComPort1->PortSend(QByteArray(question));
+        sleepMs(kStatusQuestionWaitMs);
+        processMessages();
+    }
+    sleepMs(kStatusQuerySettleMs);
+    if (!m_query)
+        return;
+    m_query->show();
+    m_query->raise();
+    const QStringList replies = memoLines(Memo2);
+    PlotterAnswered = replies.size() > 2;
+    if (!PlotterAnswered) {
+        m_query->label(1)->setText(QStringLiteral("PLOTTER NEODPOVÍDÁ!"));
+        return;
+    }
+    decodeQueryReplies(replies, [this](int n, const QString &text) { m_query->label(n)->setText(text); });
+}
+
+void MainWindow::PenNClick(int n)
+{
+    if (Com->isChecked())
+        AfComPort1->PortSend("SP" + QByteArray::number(n) + ';');
+    setSelectedPenButton(n);
+    m_interpreter->SelectPenColour(kPenColours[n]);
+    setPenChecked(true);
+}
+
+void MainWindow::OdlozClick()
+{
+    if (Com->isChecked())
+        AfComPort1->PortSend(QByteArrayLiteral("SP0;"));
+    setSelectedPenButton(0);
+    m_interpreter->SelectPenColour(kPenColours[0]);
+    setPenChecked(false);
+}
+
+void MainWindow::PenClick()
+{
+    if (Com->isChecked())
+        AfComPort1->PortSend(Pen->isChecked() ? QByteArrayLiteral("PD;") : QByteArrayLiteral("PU;"));
+}
+
+void MainWindow::ClearClick()
+{
+    OdlozClick();
+    m_interpreter->ClearScreen(palette().color(QPalette::Button));
+    if (Com->isChecked()) {
+        Label7->setText(QStringLiteral("VS: 22"));
+        AfComPort1->PortSend(QByteArrayLiteral("IN;PU0,0;"));
+        StepDelayMs = kStepDelayComOnMs;
+        Timer1->start();
+    } else {
+        StepDelayMs = kStepDelayComOffMs;
+        Timer1->stop();
+        for (Led *led : {Ldtr, Ldsr, Lrlsd, LRTS, Lcts})
+            led->setLit(false);
+    }
+    setPenChecked(true);
+    Memo2->clear();
+    m_interpreter->UpdateStatusCaption();
+}
 
 } // namespace veldor

@@ -36,6 +36,10 @@ public:
     // resets canvas, position, figure values, mapping, ticks and width.
     void ClearScreen(const QColor &windowColour);
 
+    // The pen controls' colour change: canvas pen and brush colour and
+    // PenColor, as SP sets them.
+    void SelectPenColour(const QColor &colour);
+
     Canvas &canvas() { return m_canvas; }
 
 private:

@@ -1,10 +1,42 @@
 #include "plotter/bufferwindow.h"
 
+#include <QEvent>
 #include <QLabel>
-#include <QSpinBox>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace veldor {
+
+ThresholdSpinBox::ThresholdSpinBox(QWidget *parent) : QSpinBox(parent)
+{
+    setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+}
+
+int ThresholdSpinBox::typedValue() const
+{
+    bool ok = false;
+    const int v = lineEdit()->text().trimmed().toInt(&ok);
+    return ok ? v : minimum();
+}
+
+QValidator::State ThresholdSpinBox::validate(QString &input, int &) const
+{
+    const QString t = input.trimmed();
+    if (t.isEmpty() || t == QLatin1String("-") || t == QLatin1String("+"))
+        return QValidator::Intermediate;
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    if (!ok)
+        return QValidator::Invalid;
+    return (v >= minimum() && v <= maximum()) ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+void ThresholdSpinBox::fixup(QString &input) const
+{
+    bool ok = false;
+    const int v = input.trimmed().toInt(&ok);
+    input = QString::number(ok ? qBound(minimum(), v, maximum()) : minimum());
+}
 
 BufferWindow::BufferWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
@@ -13,15 +45,45 @@ BufferWindow::BufferWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     auto *layout = new QVBoxLayout(this);
     Label1 = new QLabel(QStringLiteral("Zadej hodnotu, pod kterou se nesmí dostat vstupní buffer:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    SpinEdit1 = new QSpinBox(this);
+    SpinEdit1 = new ThresholdSpinBox(this);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
-    SpinEdit1->setRange(50, 1024);
-    SpinEdit1->setValue(960);
+    SpinEdit1->setRange(kThresholdMin, kThresholdMax);
+    SpinEdit1->setValue(kThresholdStart);
+    // A plotter that never answers must not hold a run for ever.
+    Label2 = new QLabel(QStringLiteral("Čekání na odpověď plotteru (ms):"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    ReplyTimeout = new QSpinBox(this);
+    ReplyTimeout->setObjectName(QStringLiteral("ReplyTimeout"));
+    ReplyTimeout->setRange(100, 60000);
+    ReplyTimeout->setSingleStep(100);
+    ReplyTimeout->setValue(kReplyTimeoutStartMs);
     layout->addWidget(Label1);
     layout->addWidget(SpinEdit1);
+    layout->addWidget(Label2);
+    layout->addWidget(ReplyTimeout);
     layout->addStretch();
 }
 
-int BufferWindow::threshold() const { return SpinEdit1->value(); }
+int BufferWindow::threshold() const
+{
+    // The run reads the box as it stands, typed text included.
+    return SpinEdit1->typedValue();
+}
+
+int BufferWindow::replyTimeoutMs() const { return ReplyTimeout->value(); }
+
+void BufferWindow::FormDeactivate()
+{
+    const int v = SpinEdit1->typedValue();
+    if (v < kThresholdMin || v > kThresholdMax)
+        SpinEdit1->setValue(kThresholdAfterBadValue);
+}
+
+bool BufferWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowDeactivate)
+        FormDeactivate();
+    return QWidget::event(event);
+}
 
 } // namespace veldor
