@@ -307,8 +307,14 @@ void MainWindow::FormClose()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // A run in progress sees this flag after its current line and ends.
-    StopRequested = true;
+    if (Running) {
+        // The run ends after the line in progress and closes the window
+        // then; closing the port under it would fail its next send.
+        StopRequested = true;
+        m_closeAfterRun = true;
+        event->ignore();
+        return;
+    }
     ErrorBoundary::run([this] { FormClose(); });
     event->accept();
 }

@@ -203,6 +203,8 @@ private:
     void selectListItem(int index);
     int focusIndex() const;
     bool m_stepPastEnd = false;
+    // The window was closed during a run; it closes when the run ends.
+    bool m_closeAfterRun = false;
 
     Canvas m_canvas;
     std::unique_ptr<Interpreter> m_interpreter;

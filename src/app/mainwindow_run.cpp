@@ -143,6 +143,8 @@ void MainWindow::PlotterClick()
     const auto restore = qScopeGuard([this] {
         Running = false;
         setListMultiSelect(true);
+        if (m_closeAfterRun)
+            QTimer::singleShot(0, this, [this] { close(); });
     });
     Interpreter &in = *m_interpreter;
     for (int k = 0; k < count; ++k) {
@@ -165,6 +167,8 @@ void MainWindow::PlotterClick()
             onRunProgress(k + 1, count);
         if (StopRequested)
             break;
+        if (k + 1 == count)
+            in.CurrentIndex = first + count; // one past the last line run
     }
     setListMultiSelect(true);
     ListBox1->setFocus();

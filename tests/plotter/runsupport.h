@@ -56,6 +56,7 @@ public:
         return out;
     }
     const QByteArray &log() const { return m_log; }
+    void clearLog() { m_log.clear(); }
 
     void write(const QByteArray &bytes)
     {

@@ -1,0 +1,652 @@
+// The run, the step, Stop, the pen controls, Clear and the status query,
+// driven through the time seam against a pseudo-terminal peer that plays
+// the plotter as each test wants.
+#include "app/mainwindow.h"
+#include "app/startup.h"
+#include "common/errors.h"
+#include "document/commandlist.h"
+#include "plotter/afcomport.h"
+#include "plotter/bufferwindow.h"
+#include "plotter/querywindow.h"
+#include "plotter/statusquery.h"
+#include "runsupport.h"
+
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace veldor;
+using namespace veldor::test;
+
+namespace {
+
+void spinText(BufferWindow &b, const QString &text) { b.SpinEdit1->findChild<QLineEdit *>()->setText(text); }
+
+const QByteArray kB("\x1b.B:");
+
+// Lines of a list of `n` whose text names their index; PA leaves the pen
+// box alone, so the wire shows only queries and lines.
+QList<QByteArray> numberedLines(int n)
+{
+    QList<QByteArray> lines;
+    for (int i = 0; i < n; ++i)
+        lines << "PA" + QByteArray::number(i) + ',' + QByteArray::number(i) + ';';
+    return lines;
+}
+
+// The wire as a test reads it: queries shown as "?".
+QByteArray readable(QByteArray wire) { return wire.replace(kB, "?"); }
+
+} // namespace
+
+class TestRunLoop : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void rangeRule_data();
+    void rangeRule();
+    void negativeStartReportsListIndex();
+    void comUntickedSendsNothingAndPauses3ms();
+    void queryRepeatsUntilThresholdReached();
+    void incompleteOrBadReplies_data();
+    void incompleteOrBadReplies();
+    void stopDuringWaitSendsNothingMore();
+    void stopBetweenLinesKeepsFocusOnLastHighlighted();
+    void noRunInsideARun();
+    void closeDuringRunEndsAfterTheLine();
+    void noPortOpenFailsBeforeTheFirstLine();
+    void stepWalksDownAndStopsAtTheEnd();
+
+    void penButtons_data();
+    void penButtons();
+    void clearSends_data();
+    void clearSends();
+
+    void queryDecoding_data();
+    void queryDecoding();
+    void queryWindowFromReplies();
+    void bufferWindowBounds();
+
+private:
+    void openLink();
+    void setList(const QList<QByteArray> &lines);
+    // Selects rows [a, b] as a click on a and a shift-click on b would:
+    // the focus item ends on b.
+    void selectBlock(int a, int b);
+    // Answers every free-buffer query with the next of `replies` (the last
+    // one repeats); an empty entry answers nothing.
+    void answerQueries(QList<QByteArray> replies);
+    QString runAndCatch(const std::function<void()> &f);
+
+    std::unique_ptr<Windows> m_w;
+    MainWindow *f = nullptr;
+    std::unique_ptr<PtyPeer> m_peer;
+    FakePump m_pump;
+    QStringList m_errors;
+};
+
+void TestRunLoop::init()
+{
+    m_w = createWindows();
+    f = m_w->Form1.get();
+    m_peer = std::make_unique<PtyPeer>();
+    QVERIFY(m_peer->isValid());
+    m_pump = FakePump();
+    m_pump.peer = m_peer.get();
+    Pump::setInstance(&m_pump);
+    m_errors.clear();
+    ErrorBoundary::setReporter([this](const QString &message) { m_errors << message; });
+}
+
+void TestRunLoop::cleanup()
+{
+    Pump::setInstance(nullptr);
+    ErrorBoundary::resetReporter();
+    m_w.reset();
+    m_peer.reset();
+}
+
+void TestRunLoop::openLink()
+{
+    f->AfComPort1->PortOpen(m_peer->slavePath());
+    f->setComChecked(true);
+}
+
+void TestRunLoop::setList(const QList<QByteArray> &lines) { f->commandList().setItems(lines); }
+
+void TestRunLoop::selectBlock(int a, int b)
+{
+    QItemSelectionModel *sel = f->ListBox1->selectionModel();
+    sel->clearSelection();
+    const int lo = qMin(a, b);
+    const int hi = qMax(a, b);
+    for (int i = lo; i <= hi; ++i)
+        sel->select(f->commandList().index(i), QItemSelectionModel::Select);
+    sel->setCurrentIndex(f->commandList().index(b), QItemSelectionModel::NoUpdate);
+}
+
+void TestRunLoop::answerQueries(QList<QByteArray> replies)
+{
+    auto pending = std::make_shared<QByteArray>();
+    auto queue = std::make_shared<QList<QByteArray>>(std::move(replies));
+    m_pump.onPass = [this, pending, queue] {
+        *pending += m_peer->readSent();
+        while (pending->contains(kB)) {
+            pending->remove(0, pending->indexOf(kB) + kB.size());
+            const QByteArray reply = queue->size() > 1 ? queue->takeFirst() : queue->value(0);
+            if (!reply.isEmpty())
+                m_peer->write(reply);
+        }
+    };
+}
+
+QString TestRunLoop::runAndCatch(const std::function<void()> &fn)
+{
+    try {
+        fn();
+    } catch (const Error &e) {
+        return e.message();
+    }
+    return {};
+}
+
+void TestRunLoop::rangeRule_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("one line in the middle runs to the end") << 4 << 4 << QList<int>{4, 5, 6, 7, 8, 9};
+    QTest::newRow("block downwards") << 3 << 5 << QList<int>{3, 4, 5};
+    QTest::newRow("block upwards ends at the focus") << 5 << 3 << QList<int>{1, 2, 3};
+    QTest::newRow("nothing selected") << -1 << -1 << QList<int>{};
+}
+
+void TestRunLoop::rangeRule()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QList<int>, expected);
+    setList(numberedLines(10));
+    openLink();
+    answerQueries({"1024\r"});
+    if (from >= 0)
+        selectBlock(from, to);
+    else
+        f->ListBox1->selectionModel()->setCurrentIndex(f->commandList().index(2), QItemSelectionModel::Clear);
+
+    f->Plotter->click();
+    m_peer->readSent();
+
+    QByteArray want;
+    for (int i : expected)
+        want += "?PA" + QByteArray::number(i) + ',' + QByteArray::number(i) + ';';
+    QCOMPARE(readable(m_peer->log()), want);
+    QVERIFY(m_errors.isEmpty());
+    QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QVERIFY(f->ListBox1->selectionModel()->selectedRows().isEmpty());
+    if (!expected.isEmpty())
+        QCOMPARE(f->ListBox1->currentIndex().row(), expected.last());
+    QCOMPARE(f->Label21->text(), QStringLiteral("Vst. buffer"));
+}
+
+void TestRunLoop::negativeStartReportsListIndex()
+{
+    setList(numberedLines(10));
+    openLink();
+    answerQueries({"1024\r"});
+    selectBlock(3, 1); // three lines selected, focus on line 1: starts at -1
+
+    f->Plotter->click();
+
+    QCOMPARE(m_errors, QStringList{QStringLiteral("List index out of bounds (-1)")});
+    QCOMPARE(m_peer->readSent(), QByteArray());
+    // Back in multi-selection, so that the next run works.
+    QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QVERIFY(!f->Running);
+}
+
+void TestRunLoop::comUntickedSendsNothingAndPauses3ms()
+{
+    setList(numberedLines(5));
+    f->AfComPort1->PortOpen(m_peer->slavePath());
+    f->Memo2->setPlainText(QStringLiteral("kept"));
+    selectBlock(0, 0);
+    m_pump.sleeps.clear();
+
+    f->Plotter->click();
+
+    QCOMPARE(m_peer->readSent(), QByteArray());
+    QCOMPARE(f->Memo2->toPlainText(), QStringLiteral("kept"));
+    QCOMPARE(m_pump.sleeps, QList<int>(5, 3));
+    QCOMPARE(f->interpreter().CurrentIndex, 5);
+}
+
+void TestRunLoop::queryRepeatsUntilThresholdReached()
+{
+    setList(numberedLines(2));
+    openLink();
+    answerQueries({"800\r", "1000\r", "500\r", "960\r"});
+    selectBlock(0, 0);
+
+    f->Plotter->click();
+    m_peer->readSent();
+
+    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
+    QCOMPARE(readable(m_peer->log()), QByteArray("??PA0,0;??PA1,1;"));
+    // The threshold is read afresh at every comparison.
+    m_w->Form6->SpinEdit1->setValue(1024);
+    m_peer->clearLog();
+    answerQueries({"1000\r", "1024\r"});
+    selectBlock(1, 1);
+    f->Plotter->click();
+    m_peer->readSent();
+    QCOMPARE(readable(m_peer->log()), QByteArray("??PA1,1;"));
+}
+
+void TestRunLoop::incompleteOrBadReplies_data()
+{
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("sent");
+    // "9" alone would compare as 9 and hold the line back for good.
+    QTest::newRow("reply in two pieces") << QList<QByteArray>{"9", "60\r"} << QString() << true;
+    QTest::newRow("no reply") << QList<QByteArray>{} << QStringLiteral("Plotter neodpovídá") << false;
+    QTest::newRow("cut reply never completed") << QList<QByteArray>{"9"} << QStringLiteral("Plotter neodpovídá")
+                                               << false;
+    QTest::newRow("empty reply") << QList<QByteArray>{"\r"} << QStringLiteral("'' is not a valid integer value")
+                                 << false;
+    QTest::newRow("not a number") << QList<QByteArray>{"abc\r"}
+                                  << QStringLiteral("'abc' is not a valid integer value") << false;
+    QTest::newRow("leading blanks") << QList<QByteArray>{"  1000\r"} << QString() << true;
+}
+
+void TestRunLoop::incompleteOrBadReplies()
+{
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(QString, error);
+    QFETCH(bool, sent);
+    setList(numberedLines(1));
+    openLink();
+    selectBlock(0, 0);
+    // One piece per pass of the queue after the query went out.
+    auto queried = std::make_shared<bool>(false);
+    auto rest = std::make_shared<QList<QByteArray>>(pieces);
+    m_pump.onPass = [this, queried, rest] {
+        if (!*queried)
+            *queried = m_peer->readSent().contains(kB);
+        else if (!rest->isEmpty())
+            m_peer->write(rest->takeFirst());
+    };
+
+    f->Plotter->click();
+    m_peer->readSent();
+
+    QCOMPARE(m_errors, error.isEmpty() ? QStringList() : QStringList{error});
+    QCOMPARE(m_peer->log().contains("PA0,0;"), sent);
+    QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QVERIFY(!f->Running);
+    if (error == QStringLiteral("Plotter neodpovídá"))
+        QVERIFY(m_pump.clockMs >= m_w->Form6->replyTimeoutMs());
+}
+
+void TestRunLoop::stopDuringWaitSendsNothingMore()
+{
+    setList(numberedLines(10));
+    openLink();
+    selectBlock(5, 5);
+    // Line 5 goes through; line 6's query is never answered, and Stop is
+    // pressed while the run waits.
+    auto answered = std::make_shared<int>(0);
+    m_pump.onPass = [this, answered] {
+        const QByteArray got = m_peer->readSent();
+        if (got.contains(kB) && *answered == 0) {
+            ++*answered;
+            m_peer->write("1024\r");
+        } else if (*answered == 1 && got.isEmpty() && m_pump.clockMs > 300) {
+            f->Stop->click();
+        }
+    };
+
+    f->Plotter->click();
+    m_peer->readSent();
+
+    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
+    QCOMPARE(readable(m_peer->log()), QByteArray("?PA5,5;?"));
+    QCOMPARE(f->ListBox1->currentIndex().row(), 5);
+    QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QVERIFY(!f->Running);
+}
+
+void TestRunLoop::stopBetweenLinesKeepsFocusOnLastHighlighted()
+{
+    setList(numberedLines(10));
+    openLink();
+    selectBlock(2, 2);
+    auto queries = std::make_shared<int>(0);
+    auto pending = std::make_shared<QByteArray>();
+    m_pump.onPass = [this, queries, pending] {
+        *pending += m_peer->readSent();
+        while (pending->contains(kB)) {
+            pending->remove(0, pending->indexOf(kB) + kB.size());
+            ++*queries;
+            m_peer->write("1024\r");
+        }
+        // In the pass after line 4 was sent: Stop.
+        if (*queries == 3 && pending->endsWith("PA4,4;"))
+            f->Stop->click();
+    };
+
+    f->Plotter->click();
+    m_peer->readSent();
+
+    QCOMPARE(readable(m_peer->log()), QByteArray("?PA2,2;?PA3,3;?PA4,4;"));
+    // The line highlighted when Stop came keeps the focus frame.
+    QCOMPARE(f->ListBox1->currentIndex().row(), 3);
+    QCOMPARE(f->interpreter().CurrentIndex, 3);
+    QVERIFY(f->StopRequested);
+}
+
+void TestRunLoop::noRunInsideARun()
+{
+    setList(numberedLines(4));
+    openLink();
+    selectBlock(0, 0);
+    auto pending = std::make_shared<QByteArray>();
+    m_pump.onPass = [this, pending] {
+        *pending += m_peer->readSent();
+        while (pending->contains(kB)) {
+            pending->remove(0, pending->indexOf(kB) + kB.size());
+            m_peer->write("1024\r");
+        }
+        // A second press of Plotter or Krok mid-run must not send anything.
+        selectBlock(0, 0);
+        f->Plotter->click();
+        f->Krok->click();
+    };
+
+    f->Plotter->click();
+    m_peer->readSent();
+
+    QCOMPARE(readable(m_peer->log()), QByteArray("?PA0,0;?PA1,1;?PA2,2;?PA3,3;"));
+    QVERIFY(m_errors.isEmpty());
+}
+
+void TestRunLoop::closeDuringRunEndsAfterTheLine()
+{
+    setList(numberedLines(10));
+    openLink();
+    selectBlock(0, 0);
+    f->show();
+    auto pending = std::make_shared<QByteArray>();
+    m_pump.onPass = [this, pending] {
+        *pending += m_peer->readSent();
+        while (pending->contains(kB)) {
+            pending->remove(0, pending->indexOf(kB) + kB.size());
+            m_peer->write("1024\r");
+        }
+        if (pending->endsWith("PA1,1;") && f->isVisible())
+            f->close();
+    };
+
+    f->Plotter->click();
+    QCoreApplication::processEvents();
+    m_peer->readSent();
+
+    QCOMPARE(readable(m_peer->log()), QByteArray("?PA0,0;?PA1,1;"));
+    QVERIFY(m_errors.isEmpty());
+    QVERIFY(!f->Running);
+    QVERIFY(!f->AfComPort1->isOpen());
+}
+
+void TestRunLoop::noPortOpenFailsBeforeTheFirstLine()
+{
+    setList(numberedLines(3));
+    f->setComChecked(true);
+    selectBlock(0, 0);
+
+    f->Plotter->click();
+
+    QCOMPARE(m_errors, QStringList{QStringLiteral("AfComPort1 - Write data error [requested: 4, free: 0]")});
+    QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    // The next run works once the port is there.
+    f->AfComPort1->PortOpen(m_peer->slavePath());
+    answerQueries({"1024\r"});
+    selectBlock(2, 2);
+    f->Plotter->click();
+    m_peer->readSent();
+    QCOMPARE(readable(m_peer->log()), QByteArray("?PA2,2;"));
+}
+
+void TestRunLoop::stepWalksDownAndStopsAtTheEnd()
+{
+    setList(numberedLines(3));
+    openLink();
+    selectBlock(1, 1);
+    m_pump.sleeps.clear();
+
+    f->Krok->click();
+    QCOMPARE(f->ListBox1->currentIndex().row(), 2);
+    f->Krok->click();
+    // Past the last line nothing is focused and nothing selected.
+    QVERIFY(!f->ListBox1->currentIndex().isValid());
+    QVERIFY(f->ListBox1->selectionModel()->selectedRows().isEmpty());
+    f->Krok->click();
+    f->Krok->click();
+
+    // No query, no pause: the step sends at once.
+    QCOMPARE(m_peer->readSent(), QByteArray("PA1,1;PA2,2;"));
+    QVERIFY(m_pump.sleeps.isEmpty());
+    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
+}
+
+void TestRunLoop::penButtons_data()
+{
+    QTest::addColumn<bool>("com");
+    QTest::addColumn<bool>("penDown");
+    QTest::addColumn<int>("button"); // 0 = Odlož
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<bool>("penAfter");
+    QTest::newRow("3 with Com off") << false << false << 3 << QByteArray() << true;
+    QTest::newRow("2 with the pen up") << true << false << 2 << QByteArray("SP2;PD;") << true;
+    QTest::newRow("2 with the pen down") << true << true << 2 << QByteArray("SP2;") << true;
+    QTest::newRow("Odlož with the pen down") << true << true << 0 << QByteArray("SP0;PU;") << false;
+    QTest::newRow("Odlož with the pen up") << true << false << 0 << QByteArray("SP0;") << false;
+}
+
+void TestRunLoop::penButtons()
+{
+    QFETCH(bool, com);
+    QFETCH(bool, penDown);
+    QFETCH(int, button);
+    QFETCH(QByteArray, wire);
+    QFETCH(bool, penAfter);
+    f->AfComPort1->PortOpen(m_peer->slavePath());
+    f->setComChecked(com);
+    f->setPenChecked(penDown);
+    m_peer->readSent();
+    m_peer->clearLog();
+    (button ? f->PenButtons[button - 1] : f->Odloz)->click();
+
+    QCOMPARE(m_peer->readSent(), wire);
+    QCOMPARE(f->Pen->isChecked(), penAfter);
+    for (int n = 1; n <= 8; ++n)
+        QCOMPARE(f->PenButtons[n - 1]->isEnabled(), n != button);
+    const QColor colours[9] = {Qt::black, Qt::black, Qt::red, Qt::blue, Qt::green,
+                               Qt::yellow, Qt::cyan, Qt::magenta, QColor(0, 0, 128)};
+    QCOMPARE(f->canvas().penColor(), colours[button]);
+    QCOMPARE(f->canvas().brushColor(), colours[button]);
+}
+
+void TestRunLoop::clearSends_data()
+{
+    QTest::addColumn<bool>("com");
+    QTest::addColumn<bool>("penDown");
+    QTest::addColumn<QByteArray>("wire");
+    QTest::newRow("Com off") << false << true << QByteArray();
+    QTest::newRow("pen down") << true << true << QByteArray("SP0;PU;IN;PU0,0;PD;");
+    QTest::newRow("pen up") << true << false << QByteArray("SP0;IN;PU0,0;PD;");
+}
+
+void TestRunLoop::clearSends()
+{
+    QFETCH(bool, com);
+    QFETCH(bool, penDown);
+    QFETCH(QByteArray, wire);
+    f->AfComPort1->PortOpen(m_peer->slavePath());
+    f->setComChecked(com);
+    f->setPenChecked(penDown);
+    f->Memo2->setPlainText(QStringLiteral("960"));
+    m_peer->readSent();
+    f->PenButtons[3]->click();
+    m_peer->readSent();
+
+    f->Clear->click();
+
+    QCOMPARE(m_peer->readSent(), wire);
+    QVERIFY(f->Pen->isChecked());
+    QVERIFY(f->Memo2->toPlainText().isEmpty());
+    QCOMPARE(f->StepDelayMs, com ? 175 : 3);
+    QCOMPARE(f->Timer1->isActive(), com);
+    for (QPushButton *b : f->PenButtons)
+        QVERIFY(b->isEnabled());
+    QCOMPARE(f->canvas().penColor(), QColor(Qt::black));
+    // The picture is wiped in the window colour.
+    const QColor face = f->palette().color(QPalette::Button);
+    QCOMPARE(f->canvas().image().pixelColor(0, 0), face);
+    QCOMPARE(f->canvas().image().pixelColor(808, 703), face);
+}
+
+void TestRunLoop::queryDecoding_data()
+{
+    QTest::addColumn<QStringList>("replies");
+    QTest::addColumn<QStringList>("labels"); // Label1..Label9
+    const QString connected = QStringLiteral("    PLOTTER PŘIPOJEN:      ");
+    QTest::newRow("idle plotter")
+        << QStringList{"0", "8", "1024", "1024"}
+        << QStringList{connected,
+                       QStringLiteral("Kód technické chyby je 0:"),
+                       QStringLiteral("(Technická chyba nenastala)"),
+                       QString(),
+                       QStringLiteral("Kód aktuálního technického stavu zapisovače je 8:"),
+                       QStringLiteral(" Vstupní buffer prázdný."),
+                       QString(),
+                       QStringLiteral(" Velikost pracovního bufferu: 1024"),
+                       QStringLiteral(" Volné místo ve vstupním bufferu: 1024")};
+    QTest::newRow("status 24, error 16")
+        << QStringList{"16", "24", "1024", "12"}
+        << QStringList{connected,
+                       QStringLiteral("Kód technické chyby je 16:"),
+                       QStringLiteral("-- Přetečení vstupního bufferu:"),
+                       QStringLiteral(" Nadbytečné znaky ztraceny, takže důsledkem je pravděpodobně i programová chyba."),
+                       QStringLiteral("Kód aktuálního technického stavu zapisovače je 24:"),
+                       QStringLiteral(" Vstupní buffer prázdný. Kreslící list založen a stisknuto tlačítko VIEW "
+                                      "(Zpracování grafických instrukcí potlačeno)."),
+                       QString(),
+                       QStringLiteral(" Velikost pracovního bufferu: 1024"),
+                       QStringLiteral(" Volné místo ve vstupním bufferu: 12")};
+    QTest::newRow("status 40, error 5, three answers")
+        << QStringList{"5", "40", "1024"}
+        << QStringList{connected,
+                       QStringLiteral("Kód technické chyby je 5:"),
+                       QString(),
+                       QString(),
+                       QStringLiteral("Kód aktuálního technického stavu zapisovače je 40:"),
+                       QStringLiteral(" Vstupní buffer prázdný. Zakládací páka v klidové poloze"),
+                       QStringLiteral("(kladky zvednuty)."),
+                       QStringLiteral(" Velikost pracovního bufferu: 1024"),
+                       QStringLiteral(" Volné místo ve vstupním bufferu: ")};
+    QTest::newRow("status 0 and 9 decode nothing")
+        << QStringList{"11", "9", "1024", "0"}
+        << QStringList{connected,
+                       QStringLiteral("Kód technické chyby je 11:"),
+                       QStringLiteral("-- Neznámá řídící instrukce(nesprávný znak za instrukcí ESC.):"),
+                       QStringLiteral(" Dvojice ESC. ignorována."),
+                       QStringLiteral("Kód aktuálního technického stavu zapisovače je 9:"),
+                       QString(),
+                       QString(),
+                       QStringLiteral(" Velikost pracovního bufferu: 1024"),
+                       QStringLiteral(" Volné místo ve vstupním bufferu: 0")};
+    QTest::newRow("status 48 keeps its missing blank")
+        << QStringList{"0", "48", "1024", "1024"}
+        << QStringList{connected,
+                       QStringLiteral("Kód technické chyby je 0:"),
+                       QStringLiteral("(Technická chyba nenastala)"),
+                       QString(),
+                       QStringLiteral("Kód aktuálního technického stavu zapisovače je 48:"),
+                       QStringLiteral(" Kreslící list založen a stisknuto tlačítko VIEW(Zpracování grafických "
+                                      "instrukcí potlačeno)."),
+                       QStringLiteral(" Zakládací páka v klidové poloze (kladky zvednuty)."),
+                       QStringLiteral(" Velikost pracovního bufferu: 1024"),
+                       QStringLiteral(" Volné místo ve vstupním bufferu: 1024")};
+}
+
+void TestRunLoop::queryDecoding()
+{
+    QFETCH(QStringList, replies);
+    QFETCH(QStringList, labels);
+    QStringList got(9);
+    decodeQueryReplies(replies, [&](int n, const QString &text) { got[n - 1] = text; });
+    for (int i = 0; i < 9; ++i)
+        QCOMPARE(got.at(i), labels.at(i));
+}
+
+void TestRunLoop::queryWindowFromReplies()
+{
+    openLink();
+    // The plotter answers each question when it arrives.
+    auto pending = std::make_shared<QByteArray>();
+    auto answers = std::make_shared<QList<QByteArray>>(QList<QByteArray>{"0\r", "8\r", "1024\r", "1024\r"});
+    m_pump.onPass = [this, pending, answers] {
+        *pending += m_peer->readSent();
+        while (pending->size() >= 4 && !answers->isEmpty()) {
+            pending->remove(0, 4);
+            m_peer->write(answers->takeFirst());
+        }
+    };
+
+    f->Dotaz->click();
+
+    QCOMPARE(m_peer->log(), QByteArray("\x1b.E:\x1b.O:\x1b.L:\x1b.B:"));
+    QVERIFY(f->PlotterAnswered);
+    QVERIFY(m_w->Form5->isVisible());
+    QCOMPARE(m_w->Form5->label(2)->text(), QStringLiteral("Kód technické chyby je 0:"));
+    QCOMPARE(m_w->Form5->label(9)->text(), QStringLiteral(" Volné místo ve vstupním bufferu: 1024"));
+    QCOMPARE(f->Label21->text(), QStringLiteral("Error"));
+    QCOMPARE(f->Label24->text(), QStringLiteral("Vol. bufferu"));
+
+    // Two answers only: the plotter counts as silent.
+    answers->append({"0\r", "8\r"});
+    m_peer->readSent();
+    pending->clear();
+    f->Dotaz->click();
+    QVERIFY(!f->PlotterAnswered);
+    QCOMPARE(m_w->Form5->label(1)->text(), QStringLiteral("PLOTTER NEODPOVÍDÁ!"));
+    QVERIFY(m_w->Form5->label(2)->text().isEmpty());
+}
+
+void TestRunLoop::bufferWindowBounds()
+{
+    BufferWindow &b = *m_w->Form6;
+    QCOMPARE(b.threshold(), 960);
+    for (const char *typed : {"2000", "30"}) {
+        spinText(b, QString::fromLatin1(typed));
+        b.FormDeactivate();
+        QCOMPARE(b.threshold(), 1000);
+    }
+    spinText(b, QStringLiteral("abc"));
+    QCOMPARE(b.threshold(), 50);
+    spinText(b, QStringLiteral("700"));
+    b.FormDeactivate();
+    QCOMPARE(b.threshold(), 700);
+}
+
+QTEST_MAIN(TestRunLoop)
+#include "tst_runloop.moc"
