@@ -28,21 +28,6 @@ namespace {
 
 void spinText(BufferWindow &b, const QString &text) { b.SpinEdit1->findChild<QLineEdit *>()->setText(text); }
 
-const QByteArray kB("\x1b.B:");
-
-// Lines of a list of `n` whose text names their index; PA leaves the pen
-// box alone, so the wire shows only queries and lines.
-QList<QByteArray> numberedLines(int n)
-{
-    QList<QByteArray> lines;
-    for (int i = 0; i < n; ++i)
-        lines << "PA" + QByteArray::number(i) + ',' + QByteArray::number(i) + ';';
-    return lines;
-}
-
-// The wire as a test reads it: queries shown as "?".
-QByteArray readable(QByteArray wire) { return wire.replace(kB, "?"); }
-
 } // namespace
 
 class TestRunLoop : public QObject {
@@ -76,87 +61,18 @@ private Q_SLOTS:
     void bufferWindowBounds();
 
 private:
-    void openLink();
-    void setList(const QList<QByteArray> &lines);
-    // Selects rows [a, b] as a click on a and a shift-click on b would:
-    // the focus item ends on b.
-    void selectBlock(int a, int b);
-    // Answers every free-buffer query with the next of `replies` (the last
-    // one repeats); an empty entry answers nothing.
-    void answerQueries(QList<QByteArray> replies);
-    QString runAndCatch(const std::function<void()> &f);
-
-    std::unique_ptr<Windows> m_w;
+    std::unique_ptr<RunRig> r;
     MainWindow *f = nullptr;
-    std::unique_ptr<PtyPeer> m_peer;
-    FakePump m_pump;
-    QStringList m_errors;
 };
 
 void TestRunLoop::init()
 {
-    m_w = createWindows();
-    f = m_w->Form1.get();
-    m_peer = std::make_unique<PtyPeer>();
-    QVERIFY(m_peer->isValid());
-    m_pump = FakePump();
-    m_pump.peer = m_peer.get();
-    Pump::setInstance(&m_pump);
-    m_errors.clear();
-    ErrorBoundary::setReporter([this](const QString &message) { m_errors << message; });
+    r = std::make_unique<RunRig>();
+    f = r->f;
+    QVERIFY(r->peer->isValid());
 }
 
-void TestRunLoop::cleanup()
-{
-    Pump::setInstance(nullptr);
-    ErrorBoundary::resetReporter();
-    m_w.reset();
-    m_peer.reset();
-}
-
-void TestRunLoop::openLink()
-{
-    f->AfComPort1->PortOpen(m_peer->slavePath());
-    f->setComChecked(true);
-}
-
-void TestRunLoop::setList(const QList<QByteArray> &lines) { f->commandList().setItems(lines); }
-
-void TestRunLoop::selectBlock(int a, int b)
-{
-    QItemSelectionModel *sel = f->ListBox1->selectionModel();
-    sel->clearSelection();
-    const int lo = qMin(a, b);
-    const int hi = qMax(a, b);
-    for (int i = lo; i <= hi; ++i)
-        sel->select(f->commandList().index(i), QItemSelectionModel::Select);
-    sel->setCurrentIndex(f->commandList().index(b), QItemSelectionModel::NoUpdate);
-}
-
-void TestRunLoop::answerQueries(QList<QByteArray> replies)
-{
-    auto pending = std::make_shared<QByteArray>();
-    auto queue = std::make_shared<QList<QByteArray>>(std::move(replies));
-    m_pump.onPass = [this, pending, queue] {
-        *pending += m_peer->readSent();
-        while (pending->contains(kB)) {
-            pending->remove(0, pending->indexOf(kB) + kB.size());
-            const QByteArray reply = queue->size() > 1 ? queue->takeFirst() : queue->value(0);
-            if (!reply.isEmpty())
-                m_peer->write(reply);
-        }
-    };
-}
-
-QString TestRunLoop::runAndCatch(const std::function<void()> &fn)
-{
-    try {
-        fn();
-    } catch (const Error &e) {
-        return e.message();
-    }
-    return {};
-}
+void TestRunLoop::cleanup() { r.reset(); }
 
 void TestRunLoop::rangeRule_data()
 {
@@ -174,22 +90,22 @@ void TestRunLoop::rangeRule()
     QFETCH(int, from);
     QFETCH(int, to);
     QFETCH(QList<int>, expected);
-    setList(numberedLines(10));
-    openLink();
-    answerQueries({"1024\r"});
+    f->commandList().setItems(numberedLines(10));
+    r->openLink();
+    r->answerQueries({"1024\r"});
     if (from >= 0)
-        selectBlock(from, to);
+        r->selectBlock(from, to);
     else
         f->ListBox1->selectionModel()->setCurrentIndex(f->commandList().index(2), QItemSelectionModel::Clear);
 
     f->Plotter->click();
-    m_peer->readSent();
+    r->peer->readSent();
 
     QByteArray want;
     for (int i : expected)
         want += "?PA" + QByteArray::number(i) + ',' + QByteArray::number(i) + ';';
-    QCOMPARE(readable(m_peer->log()), want);
-    QVERIFY(m_errors.isEmpty());
+    QCOMPARE(readable(r->peer->log()), want);
+    QVERIFY(r->errors.isEmpty());
     QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
     QVERIFY(f->ListBox1->selectionModel()->selectedRows().isEmpty());
     if (!expected.isEmpty())
@@ -199,15 +115,15 @@ void TestRunLoop::rangeRule()
 
 void TestRunLoop::negativeStartReportsListIndex()
 {
-    setList(numberedLines(10));
-    openLink();
-    answerQueries({"1024\r"});
-    selectBlock(3, 1); // three lines selected, focus on line 1: starts at -1
+    f->commandList().setItems(numberedLines(10));
+    r->openLink();
+    r->answerQueries({"1024\r"});
+    r->selectBlock(3, 1); // three lines selected, focus on line 1: starts at -1
 
     f->Plotter->click();
 
-    QCOMPARE(m_errors, QStringList{QStringLiteral("List index out of bounds (-1)")});
-    QCOMPARE(m_peer->readSent(), QByteArray());
+    QCOMPARE(r->errors, QStringList{QStringLiteral("List index out of bounds (-1)")});
+    QCOMPARE(r->peer->readSent(), QByteArray());
     // Back in multi-selection, so that the next run works.
     QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
     QVERIFY(!f->Running);
@@ -215,40 +131,40 @@ void TestRunLoop::negativeStartReportsListIndex()
 
 void TestRunLoop::comUntickedSendsNothingAndPauses3ms()
 {
-    setList(numberedLines(5));
-    f->AfComPort1->PortOpen(m_peer->slavePath());
+    f->commandList().setItems(numberedLines(5));
+    f->AfComPort1->PortOpen(r->peer->slavePath());
     f->Memo2->setPlainText(QStringLiteral("kept"));
-    selectBlock(0, 0);
-    m_pump.sleeps.clear();
+    r->selectBlock(0, 0);
+    r->pump.sleeps.clear();
 
     f->Plotter->click();
 
-    QCOMPARE(m_peer->readSent(), QByteArray());
+    QCOMPARE(r->peer->readSent(), QByteArray());
     QCOMPARE(f->Memo2->toPlainText(), QStringLiteral("kept"));
-    QCOMPARE(m_pump.sleeps, QList<int>(5, 3));
+    QCOMPARE(r->pump.sleeps, QList<int>(5, 3));
     QCOMPARE(f->interpreter().CurrentIndex, 5);
 }
 
 void TestRunLoop::queryRepeatsUntilThresholdReached()
 {
-    setList(numberedLines(2));
-    openLink();
-    answerQueries({"800\r", "1000\r", "500\r", "960\r"});
-    selectBlock(0, 0);
+    f->commandList().setItems(numberedLines(2));
+    r->openLink();
+    r->answerQueries({"800\r", "1000\r", "500\r", "960\r"});
+    r->selectBlock(0, 0);
 
     f->Plotter->click();
-    m_peer->readSent();
+    r->peer->readSent();
 
-    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
-    QCOMPARE(readable(m_peer->log()), QByteArray("??PA0,0;??PA1,1;"));
+    QVERIFY2(r->errors.isEmpty(), qPrintable(r->errors.join('\n')));
+    QCOMPARE(readable(r->peer->log()), QByteArray("??PA0,0;??PA1,1;"));
     // The threshold is read afresh at every comparison.
-    m_w->Form6->SpinEdit1->setValue(1024);
-    m_peer->clearLog();
-    answerQueries({"1000\r", "1024\r"});
-    selectBlock(1, 1);
+    r->w->Form6->SpinEdit1->setValue(1024);
+    r->peer->clearLog();
+    r->answerQueries({"1000\r", "1024\r"});
+    r->selectBlock(1, 1);
     f->Plotter->click();
-    m_peer->readSent();
-    QCOMPARE(readable(m_peer->log()), QByteArray("??PA1,1;"));
+    r->peer->readSent();
+    QCOMPARE(readable(r->peer->log()), QByteArray("??PA1,1;"));
 }
 
 void TestRunLoop::incompleteOrBadReplies_data()
@@ -273,53 +189,53 @@ void TestRunLoop::incompleteOrBadReplies()
     QFETCH(QList<QByteArray>, pieces);
     QFETCH(QString, error);
     QFETCH(bool, sent);
-    setList(numberedLines(1));
-    openLink();
-    selectBlock(0, 0);
+    f->commandList().setItems(numberedLines(1));
+    r->openLink();
+    r->selectBlock(0, 0);
     // One piece per pass of the queue after the query went out.
     auto queried = std::make_shared<bool>(false);
     auto rest = std::make_shared<QList<QByteArray>>(pieces);
-    m_pump.onPass = [this, queried, rest] {
+    r->pump.onPass = [this, queried, rest] {
         if (!*queried)
-            *queried = m_peer->readSent().contains(kB);
+            *queried = r->peer->readSent().contains(kFreeQuery);
         else if (!rest->isEmpty())
-            m_peer->write(rest->takeFirst());
+            r->peer->write(rest->takeFirst());
     };
 
     f->Plotter->click();
-    m_peer->readSent();
+    r->peer->readSent();
 
-    QCOMPARE(m_errors, error.isEmpty() ? QStringList() : QStringList{error});
-    QCOMPARE(m_peer->log().contains("PA0,0;"), sent);
+    QCOMPARE(r->errors, error.isEmpty() ? QStringList() : QStringList{error});
+    QCOMPARE(r->peer->log().contains("PA0,0;"), sent);
     QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
     QVERIFY(!f->Running);
     if (error == QStringLiteral("Plotter neodpovídá"))
-        QVERIFY(m_pump.clockMs >= m_w->Form6->replyTimeoutMs());
+        QVERIFY(r->pump.clockMs >= r->w->Form6->replyTimeoutMs());
 }
 
 void TestRunLoop::stopDuringWaitSendsNothingMore()
 {
-    setList(numberedLines(10));
-    openLink();
-    selectBlock(5, 5);
+    f->commandList().setItems(numberedLines(10));
+    r->openLink();
+    r->selectBlock(5, 5);
     // Line 5 goes through; line 6's query is never answered, and Stop is
     // pressed while the run waits.
     auto answered = std::make_shared<int>(0);
-    m_pump.onPass = [this, answered] {
-        const QByteArray got = m_peer->readSent();
-        if (got.contains(kB) && *answered == 0) {
+    r->pump.onPass = [this, answered] {
+        const QByteArray got = r->peer->readSent();
+        if (got.contains(kFreeQuery) && *answered == 0) {
             ++*answered;
-            m_peer->write("1024\r");
-        } else if (*answered == 1 && got.isEmpty() && m_pump.clockMs > 300) {
+            r->peer->write("1024\r");
+        } else if (*answered == 1 && got.isEmpty() && r->pump.clockMs > 300) {
             f->Stop->click();
         }
     };
 
     f->Plotter->click();
-    m_peer->readSent();
+    r->peer->readSent();
 
-    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
-    QCOMPARE(readable(m_peer->log()), QByteArray("?PA5,5;?"));
+    QVERIFY2(r->errors.isEmpty(), qPrintable(r->errors.join('\n')));
+    QCOMPARE(readable(r->peer->log()), QByteArray("?PA5,5;?"));
     QCOMPARE(f->ListBox1->currentIndex().row(), 5);
     QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
     QVERIFY(!f->Running);
@@ -327,27 +243,17 @@ void TestRunLoop::stopDuringWaitSendsNothingMore()
 
 void TestRunLoop::stopBetweenLinesKeepsFocusOnLastHighlighted()
 {
-    setList(numberedLines(10));
-    openLink();
-    selectBlock(2, 2);
-    auto queries = std::make_shared<int>(0);
-    auto pending = std::make_shared<QByteArray>();
-    m_pump.onPass = [this, queries, pending] {
-        *pending += m_peer->readSent();
-        while (pending->contains(kB)) {
-            pending->remove(0, pending->indexOf(kB) + kB.size());
-            ++*queries;
-            m_peer->write("1024\r");
-        }
-        // In the pass after line 4 was sent: Stop.
-        if (*queries == 3 && pending->endsWith("PA4,4;"))
+    f->commandList().setItems(numberedLines(10));
+    r->openLink();
+    r->selectBlock(2, 2);
+    // In the pass after line 4 was sent: Stop.
+    r->answerQueries({"1024\r"}, [this] {
+        if (r->peer->log().endsWith("PA4,4;"))
             f->Stop->click();
-    };
+    });
 
     f->Plotter->click();
-    m_peer->readSent();
-
-    QCOMPARE(readable(m_peer->log()), QByteArray("?PA2,2;?PA3,3;?PA4,4;"));
+    QCOMPARE(r->wire(), QByteArray("?PA2,2;?PA3,3;?PA4,4;"));
     // The line highlighted when Stop came keeps the focus frame.
     QCOMPARE(f->ListBox1->currentIndex().row(), 3);
     QCOMPARE(f->interpreter().CurrentIndex, 3);
@@ -356,81 +262,65 @@ void TestRunLoop::stopBetweenLinesKeepsFocusOnLastHighlighted()
 
 void TestRunLoop::noRunInsideARun()
 {
-    setList(numberedLines(4));
-    openLink();
-    selectBlock(0, 0);
-    auto pending = std::make_shared<QByteArray>();
-    m_pump.onPass = [this, pending] {
-        *pending += m_peer->readSent();
-        while (pending->contains(kB)) {
-            pending->remove(0, pending->indexOf(kB) + kB.size());
-            m_peer->write("1024\r");
-        }
-        // A second press of Plotter or Krok mid-run must not send anything.
-        selectBlock(0, 0);
+    f->commandList().setItems(numberedLines(4));
+    r->openLink();
+    r->selectBlock(0, 0);
+    // A second press of Plotter or Krok mid-run must not send anything.
+    r->answerQueries({"1024\r"}, [this] {
+        r->selectBlock(0, 0);
         f->Plotter->click();
         f->Krok->click();
-    };
+    });
 
     f->Plotter->click();
-    m_peer->readSent();
-
-    QCOMPARE(readable(m_peer->log()), QByteArray("?PA0,0;?PA1,1;?PA2,2;?PA3,3;"));
-    QVERIFY(m_errors.isEmpty());
+    QCOMPARE(r->wire(), QByteArray("?PA0,0;?PA1,1;?PA2,2;?PA3,3;"));
+    QVERIFY(r->errors.isEmpty());
 }
 
 void TestRunLoop::closeDuringRunEndsAfterTheLine()
 {
-    setList(numberedLines(10));
-    openLink();
-    selectBlock(0, 0);
+    f->commandList().setItems(numberedLines(10));
+    r->openLink();
+    r->selectBlock(0, 0);
     f->show();
-    auto pending = std::make_shared<QByteArray>();
-    m_pump.onPass = [this, pending] {
-        *pending += m_peer->readSent();
-        while (pending->contains(kB)) {
-            pending->remove(0, pending->indexOf(kB) + kB.size());
-            m_peer->write("1024\r");
-        }
-        if (pending->endsWith("PA1,1;") && f->isVisible())
+    r->answerQueries({"1024\r"}, [this] {
+        if (r->peer->log().endsWith("PA1,1;") && f->isVisible())
             f->close();
-    };
+    });
 
     f->Plotter->click();
     QCoreApplication::processEvents();
-    m_peer->readSent();
-
-    QCOMPARE(readable(m_peer->log()), QByteArray("?PA0,0;?PA1,1;"));
-    QVERIFY(m_errors.isEmpty());
+    QCOMPARE(r->wire(), QByteArray("?PA0,0;?PA1,1;"));
+    QVERIFY(r->errors.isEmpty());
     QVERIFY(!f->Running);
     QVERIFY(!f->AfComPort1->isOpen());
 }
 
 void TestRunLoop::noPortOpenFailsBeforeTheFirstLine()
 {
-    setList(numberedLines(3));
+    f->commandList().setItems(numberedLines(3));
     f->setComChecked(true);
-    selectBlock(0, 0);
+    r->selectBlock(0, 0);
 
     f->Plotter->click();
 
-    QCOMPARE(m_errors, QStringList{QStringLiteral("AfComPort1 - Write data error [requested: 4, free: 0]")});
+    QCOMPARE(r->errors, QStringList{QStringLiteral("AfComPort1 - Write data error [requested: 4, free: 0]")});
     QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
     // The next run works once the port is there.
-    f->AfComPort1->PortOpen(m_peer->slavePath());
-    answerQueries({"1024\r"});
-    selectBlock(2, 2);
+    f->AfComPort1->PortOpen(r->peer->slavePath());
+    r->answerQueries({"1024\r"});
+    r->selectBlock(2, 2);
     f->Plotter->click();
-    m_peer->readSent();
-    QCOMPARE(readable(m_peer->log()), QByteArray("?PA2,2;"));
+    r->peer->readSent();
+    QCOMPARE(readable(r->peer->log()), QByteArray("?PA2,2;"));
 }
 
 void TestRunLoop::stepWalksDownAndStopsAtTheEnd()
 {
-    setList(numberedLines(3));
-    openLink();
-    selectBlock(1, 1);
-    m_pump.sleeps.clear();
+    f->commandList().setItems(numberedLines(3));
+    r->openLink();
+    r->selectBlock(1, 1);
+    r->pump.sleeps.clear();
 
     f->Krok->click();
     QCOMPARE(f->ListBox1->currentIndex().row(), 2);
@@ -442,9 +332,9 @@ void TestRunLoop::stepWalksDownAndStopsAtTheEnd()
     f->Krok->click();
 
     // No query, no pause: the step sends at once.
-    QCOMPARE(m_peer->readSent(), QByteArray("PA1,1;PA2,2;"));
-    QVERIFY(m_pump.sleeps.isEmpty());
-    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
+    QCOMPARE(r->peer->readSent(), QByteArray("PA1,1;PA2,2;"));
+    QVERIFY(r->pump.sleeps.isEmpty());
+    QVERIFY2(r->errors.isEmpty(), qPrintable(r->errors.join('\n')));
 }
 
 void TestRunLoop::penButtons_data()
@@ -468,14 +358,14 @@ void TestRunLoop::penButtons()
     QFETCH(int, button);
     QFETCH(QByteArray, wire);
     QFETCH(bool, penAfter);
-    f->AfComPort1->PortOpen(m_peer->slavePath());
+    f->AfComPort1->PortOpen(r->peer->slavePath());
     f->setComChecked(com);
     f->setPenChecked(penDown);
-    m_peer->readSent();
-    m_peer->clearLog();
+    r->peer->readSent();
+    r->peer->clearLog();
     (button ? f->PenButtons[button - 1] : f->Odloz)->click();
 
-    QCOMPARE(m_peer->readSent(), wire);
+    QCOMPARE(r->peer->readSent(), wire);
     QCOMPARE(f->Pen->isChecked(), penAfter);
     for (int n = 1; n <= 8; ++n)
         QCOMPARE(f->PenButtons[n - 1]->isEnabled(), n != button);
@@ -500,17 +390,17 @@ void TestRunLoop::clearSends()
     QFETCH(bool, com);
     QFETCH(bool, penDown);
     QFETCH(QByteArray, wire);
-    f->AfComPort1->PortOpen(m_peer->slavePath());
+    f->AfComPort1->PortOpen(r->peer->slavePath());
     f->setComChecked(com);
     f->setPenChecked(penDown);
     f->Memo2->setPlainText(QStringLiteral("960"));
-    m_peer->readSent();
+    r->peer->readSent();
     f->PenButtons[3]->click();
-    m_peer->readSent();
+    r->peer->readSent();
 
     f->Clear->click();
 
-    QCOMPARE(m_peer->readSent(), wire);
+    QCOMPARE(r->peer->readSent(), wire);
     QVERIFY(f->Pen->isChecked());
     QVERIFY(f->Memo2->toPlainText().isEmpty());
     QCOMPARE(f->StepDelayMs, com ? 175 : 3);
@@ -600,41 +490,41 @@ void TestRunLoop::queryDecoding()
 
 void TestRunLoop::queryWindowFromReplies()
 {
-    openLink();
+    r->openLink();
     // The plotter answers each question when it arrives.
     auto pending = std::make_shared<QByteArray>();
     auto answers = std::make_shared<QList<QByteArray>>(QList<QByteArray>{"0\r", "8\r", "1024\r", "1024\r"});
-    m_pump.onPass = [this, pending, answers] {
-        *pending += m_peer->readSent();
+    r->pump.onPass = [this, pending, answers] {
+        *pending += r->peer->readSent();
         while (pending->size() >= 4 && !answers->isEmpty()) {
             pending->remove(0, 4);
-            m_peer->write(answers->takeFirst());
+            r->peer->write(answers->takeFirst());
         }
     };
 
     f->Dotaz->click();
 
-    QCOMPARE(m_peer->log(), QByteArray("\x1b.E:\x1b.O:\x1b.L:\x1b.B:"));
+    QCOMPARE(r->peer->log(), QByteArray("\x1b.E:\x1b.O:\x1b.L:\x1b.B:"));
     QVERIFY(f->PlotterAnswered);
-    QVERIFY(m_w->Form5->isVisible());
-    QCOMPARE(m_w->Form5->label(2)->text(), QStringLiteral("Kód technické chyby je 0:"));
-    QCOMPARE(m_w->Form5->label(9)->text(), QStringLiteral(" Volné místo ve vstupním bufferu: 1024"));
+    QVERIFY(r->w->Form5->isVisible());
+    QCOMPARE(r->w->Form5->label(2)->text(), QStringLiteral("Kód technické chyby je 0:"));
+    QCOMPARE(r->w->Form5->label(9)->text(), QStringLiteral(" Volné místo ve vstupním bufferu: 1024"));
     QCOMPARE(f->Label21->text(), QStringLiteral("Error"));
     QCOMPARE(f->Label24->text(), QStringLiteral("Vol. bufferu"));
 
     // Two answers only: the plotter counts as silent.
     answers->append({"0\r", "8\r"});
-    m_peer->readSent();
+    r->peer->readSent();
     pending->clear();
     f->Dotaz->click();
     QVERIFY(!f->PlotterAnswered);
-    QCOMPARE(m_w->Form5->label(1)->text(), QStringLiteral("PLOTTER NEODPOVÍDÁ!"));
-    QVERIFY(m_w->Form5->label(2)->text().isEmpty());
+    QCOMPARE(r->w->Form5->label(1)->text(), QStringLiteral("PLOTTER NEODPOVÍDÁ!"));
+    QVERIFY(r->w->Form5->label(2)->text().isEmpty());
 }
 
 void TestRunLoop::bufferWindowBounds()
 {
-    BufferWindow &b = *m_w->Form6;
+    BufferWindow &b = *r->w->Form6;
     QCOMPARE(b.threshold(), 960);
     for (const char *typed : {"2000", "30"}) {
         spinText(b, QString::fromLatin1(typed));
