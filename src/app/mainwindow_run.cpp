@@ -70,6 +70,12 @@ void MainWindow::connectRunHandlers()
     connect(Clear, &QPushButton::clicked, this, guarded([this] { ClearClick(); }));
     for (int n = 1; n <= 8; ++n)
         connect(PenButtons[n - 1], &QPushButton::clicked, this, guarded([this, n] { PenNClick(n); }));
+    // A lost link has been reported once; the run ends after its line
+    // rather than failing on the next send with a second message.
+    connect(AfComPort1, &AfComPort::linkFailed, this, [this] {
+        if (Running)
+            StopRequested = true;
+    });
     // A step past the last line leaves no focus item; any new focus ends that.
     connect(ListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
@@ -177,6 +183,8 @@ void MainWindow::PlotterClick()
 bool MainWindow::waitForBufferSpace()
 {
     for (;;) {
+        if (StopRequested)
+            return false;
         Memo2->clear();
         AfComPort1->PortSend(QByteArray(kQueryFreeBuffer));
         sleepMs(kQueryReplyWaitMs);

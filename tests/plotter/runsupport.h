@@ -20,6 +20,7 @@
 #include <memory>
 #include <functional>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -55,7 +56,7 @@ public:
     {
         QByteArray out;
         char buf[4096];
-        for (;;) {
+        while (m_master >= 0) {
             const ssize_t n = ::read(m_master, buf, sizeof buf);
             if (n <= 0)
                 break;
@@ -65,6 +66,13 @@ public:
         return out;
     }
     const QByteArray &log() const { return m_log; }
+    // The plotter goes away, as a pulled USB adapter does.
+    void vanish()
+    {
+        readSent();
+        ::close(m_master);
+        m_master = -1;
+    }
     void clearLog() { m_log.clear(); }
 
     void write(const QByteArray &bytes)
@@ -74,6 +82,8 @@ public:
             const ssize_t n = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
             if (n > 0)
                 done += n;
+            else if (n < 0 && errno != EAGAIN && errno != EINTR)
+                return; // gone
         }
     }
     // Bytes the peer wrote that the program has not read yet.
