@@ -392,10 +392,9 @@ void TestRunLoop::clearSends()
     QFETCH(QByteArray, wire);
     f->AfComPort1->PortOpen(r->peer->slavePath());
     f->setComChecked(com);
+    f->PenButtons[3]->click();
     f->setPenChecked(penDown);
     f->Memo2->setPlainText(QStringLiteral("960"));
-    r->peer->readSent();
-    f->PenButtons[3]->click();
     r->peer->readSent();
 
     f->Clear->click();
