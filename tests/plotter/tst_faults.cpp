@@ -118,6 +118,7 @@ void TestFaults::peerVanishingMidRun()
     });
 
     f->Plotter->click();
+    QCoreApplication::processEvents(); // the report comes queued
 
     // One message in plain words, not a flood and not a second box for the
     // send that can no longer happen.
