@@ -5,6 +5,7 @@
 #include "interpreter/interpreterhost.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -177,6 +178,15 @@ public:
     void PenClick();
     void ClearClick();
 
+    // --- mainwindow_drop.cpp
+    // Loads a file once the event loop is free again, inside the error
+    // boundary: for a drop (the drag source must not wait on an error box)
+    // and for a file named on the command line.
+    void openFileLater(const QString &fileName);
+    // What openFileLater hands the file to: LoadFile, unless a test puts a
+    // probe here.
+    std::function<void(const QString &)> fileLoader;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -190,6 +200,7 @@ private:
     void connectDocumentHandlers();
     void connectPortHandlers();
     void connectRunHandlers();
+    void connectDropHandlers();
 
     Canvas m_canvas;
     std::unique_ptr<Interpreter> m_interpreter;
