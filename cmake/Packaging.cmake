@@ -14,14 +14,17 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The platform plugins are loaded at run time, so no library scan finds them.
-set(VELDOR_DEB_DEPENDS "libqt6core6, libqt6gui6, libqt6widgets6, libqt6serialport6, qt6-qpa-plugins")
+# Qt's platform plugins are loaded at run time, so no library scan finds
+# them; the Qt libraries themselves are found by dpkg-shlibdeps with their
+# versions, or named here when it is missing.
 find_program(VELDOR_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(VELDOR_DPKG_SHLIBDEPS)
-  # Adds the exact library versions (libc6, libstdc++6, the Qt libraries).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6serialport6 (>= 6.4), qt6-qpa-plugins")
 endif()
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "${VELDOR_DEB_DEPENDS}")
 # The interface font stands in for "MS Sans Serif"; without any font Qt
 # draws no text at all.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
