@@ -86,8 +86,8 @@ echo "ok: still running after 5 s"
 if [ "$render" -eq 1 ]; then
   step "RENDER STEP: veldor --render in the chroot"
   printf 'IN;SP1;PU0,0;PD4000,0,4000,4000,0,4000,0,0;PU2000,2000;CI1000;SP0;\r\n' > "$root/tmp/square.plt"
-  in_chroot env QT_QPA_PLATFORM=offscreen \
-    timeout 60 veldor --render /tmp/square.plt /tmp/square.png
+  in_chroot env QT_QPA_PLATFORM=offscreen timeout 60 veldor --render /tmp/square.plt /tmp/square.png \
+    || { echo "RENDER STEP FAILED: veldor --render ended with exit $?" >&2; exit 1; }
   head -c 8 "$root/tmp/square.png" | od -An -tx1 | grep -q '89 50 4e 47 0d 0a 1a 0a' \
     || { echo "RENDER STEP FAILED: /tmp/square.png is not a PNG" >&2; exit 1; }
   cp "$root/tmp/square.png" "$build/check-deb-render.png"
