@@ -180,8 +180,8 @@ public:
 
     // --- mainwindow_drop.cpp
     // Loads a file once the event loop is free again, inside the error
-    // boundary: for a drop (the drag source must not wait on an error box)
-    // and for a file named on the command line.
+    // boundary, so that the drag source of a drop never waits on an error
+    // box.
     void openFileLater(const QString &fileName);
     // What openFileLater hands the file to: LoadFile, unless a test puts a
     // probe here.
@@ -195,12 +195,12 @@ protected:
 private:
     void createControls();
     void createMenus();
+    void connectDropHandlers(); // mainwindow_drop.cpp
     void connectHandlers();
     // Wires the handlers of each subsystem; each lives in its own file.
     void connectDocumentHandlers();
     void connectPortHandlers();
     void connectRunHandlers();
-    void connectDropHandlers();
 
     Canvas m_canvas;
     std::unique_ptr<Interpreter> m_interpreter;
