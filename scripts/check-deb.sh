@@ -90,7 +90,15 @@ if [ "$render" -eq 1 ]; then
     || { echo "RENDER STEP FAILED: veldor --render ended with exit $?" >&2; exit 1; }
   head -c 8 "$root/tmp/square.png" | od -An -tx1 | grep -q '89 50 4e 47 0d 0a 1a 0a' \
     || { echo "RENDER STEP FAILED: /tmp/square.png is not a PNG" >&2; exit 1; }
+  # The same picture without the plot: the render must have drawn something.
+  printf 'IN;\r\n' > "$root/tmp/empty.plt"
+  in_chroot env QT_QPA_PLATFORM=offscreen timeout 60 veldor --render /tmp/empty.plt /tmp/empty.png \
+    || { echo "RENDER STEP FAILED: veldor --render of an empty plot ended with exit $?" >&2; exit 1; }
   cp "$root/tmp/square.png" "$build/check-deb-render.png"
+  if cmp -s "$root/tmp/square.png" "$root/tmp/empty.png"; then
+    echo "RENDER STEP FAILED: the plot rendered as an empty picture ($build/check-deb-render.png)" >&2
+    exit 1
+  fi
   echo "ok: rendered $(stat -c %s "$build/check-deb-render.png") bytes, copy in $build/check-deb-render.png"
 else
   echo "RENDER STEP SKIPPED (--no-render)"
