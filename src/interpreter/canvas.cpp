@@ -143,9 +143,12 @@ long double wrapFrom(long double a, long double from)
 // screen.
 struct Canvas::Ellipse {
     long double cx, cy, a, b;
-    QPointF at(long double t) const
+    QPointF at(long double t) const { return snapped(cx + a * std::cos(t), cy - b * std::sin(t)); }
+    // Rounding noise of a huge ellipse (cos(pi/2) is not quite 0) must not
+    // tip an aliased line at a whole coordinate into the next column.
+    static QPointF snapped(long double x, long double y)
     {
-        return QPointF(double(cx + a * std::cos(t)), double(cy - b * std::sin(t)));
+        return QPointF(double(std::round(x * 256) / 256), double(std::round(y * 256) / 256));
     }
 };
 
@@ -306,9 +309,10 @@ void Canvas::wideLine(qint64 x0, qint64 y0, qint64 x1, qint64 y1)
     const long double m = margin();
     if (!clipSegment(ax, ay, bx, by, -m, -m, kWidth - 1 + m, kHeight - 1 + m))
         return;
+    const double o = oddWidthOffset();
     QPainter p(&m_image);
     setUpPainter(p);
-    p.drawLine(QLineF(double(ax), double(ay), double(bx), double(by)));
+    p.drawLine(QLineF(double(ax) + o, double(ay) + o, double(bx) + o, double(by) + o));
 }
 
 void Canvas::Rectangle(qint64 x1, qint64 y1, qint64 x2, qint64 y2)
@@ -343,8 +347,9 @@ void Canvas::Rectangle(qint64 x1, qint64 y1, qint64 x2, qint64 y2)
     // Edges far outside are pulled in to just beyond the image: what shows
     // stays the same, QPainter gets small numbers.
     const i128 m = margin();
-    auto cx = [&](qint64 v) { return double(clampTo(v, -m, kWidth - 1 + m)); };
-    auto cy = [&](qint64 v) { return double(clampTo(v, -m, kHeight - 1 + m)); };
+    const double o = oddWidthOffset();
+    auto cx = [&](qint64 v) { return double(clampTo(v, -m, kWidth - 1 + m)) + o; };
+    auto cy = [&](qint64 v) { return double(clampTo(v, -m, kHeight - 1 + m)) + o; };
     QPainter p(&m_image);
     setUpPainter(p);
     p.setBrush(Qt::NoBrush);
@@ -527,9 +532,10 @@ void Canvas::hugeEllipsePart(bool pie, const Ellipse &e, long double t1, long do
     const long double m = margin();
     for (long double a : {t1, t1 + span}) {
         long double ax = e.cx, ay = e.cy;
-        long double bx = e.cx + e.a * std::cos(a), by = e.cy - e.b * std::sin(a);
+        const QPointF end = e.at(a);
+        long double bx = end.x(), by = end.y();
         if (clipSegment(ax, ay, bx, by, -m, -m, kWidth - 1 + m, kHeight - 1 + m))
-            p.drawLine(QLineF(double(ax), double(ay), double(bx), double(by)));
+            p.drawLine(QLineF(Ellipse::snapped(ax, ay), Ellipse::snapped(bx, by)));
     }
 }
 

@@ -84,6 +84,9 @@ private:
     QVector<QPointF> visibleArc(const Ellipse &e, long double t1, long double span) const;
     bool thinPen() const { return m_penWidth <= 1; }
     int margin() const { return m_penWidth + 2; }
+    // Aliased QPainter centres an odd-width stroke on a pixel only from the
+    // pixel's middle.
+    double oddWidthOffset() const { return m_penWidth % 2 ? 0.5 : 0.0; }
     void setUpPainter(class QPainter &p) const;
 
     QImage m_image;
