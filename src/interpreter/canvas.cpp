@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace veldor {
 
@@ -95,6 +96,9 @@ i128 clampTo(i128 v, i128 lo, i128 hi) { return std::min(std::max(v, lo), hi); }
 constexpr qint64 kPainterLimit = qint64(1) << 22;
 
 constexpr long double kTwoPi = 2.0L * std::numbers::pi_v<long double>;
+// Thin arcs up to this half-axis are set pixel by pixel; bigger ones are
+// left to QPainter, which skips what lies outside the image.
+constexpr long double kOwnArcLimit = 2048;
 constexpr int kMaxArcSamples = 20000;
 
 // Liang-Barsky on [x0, x1] x [y0, y1]; false when nothing is left.
@@ -230,9 +234,11 @@ int Canvas::thinLine(qint64 x0, qint64 y0, qint64 x1, qint64 y1, bool withEnd, i
     if (ia > ib)
         return nextPhase(count);
 
+    // Wholly inside (the common case): no division needed.
+    const bool inside = ia == 0 && ib == last && x0 >= 0 && x0 < kWidth && y0 >= 0 && y0 < kHeight;
     const u128 num = u128(ia) * d + h;
-    quint64 rem = quint64(n ? num % n : 0);
-    const i128 k = n ? i128(num / n) : 0;
+    quint64 rem = inside ? h : quint64(n ? num % n : 0);
+    const i128 k = inside ? 0 : n ? i128(num / n) : 0;
     int major = int(m0 + sm * ia);
     int minor = int(n0 + sn * k);
 
@@ -248,8 +254,8 @@ int Canvas::thinLine(qint64 x0, qint64 y0, qint64 x1, qint64 y1, bool withEnd, i
     const qsizetype minorStep = xMajor ? sn * stride : sn;
     QRgb *p = xMajor ? bits + qsizetype(minor) * stride + major : bits + qsizetype(major) * stride + minor;
 
-    const i128 steps = ib - ia + 1;
-    for (i128 s = 0; s < steps; ++s) {
+    const qsizetype steps = qsizetype(ib - ia + 1); // at most one image side
+    for (qsizetype s = 0; s < steps; ++s) {
         if (period == 0) {
             *p = penRgb;
         } else {
@@ -407,6 +413,11 @@ void Canvas::ellipsePart(bool pie, qint64 x1, qint64 y1, qint64 x2, qint64 y2, q
         return;
     }
 
+    if (!pie && thinPen() && std::max(e.a, e.b) <= kOwnArcLimit) {
+        thinArc(e, t1, span);
+        return;
+    }
+
     constexpr double kDeg = 180.0 / std::numbers::pi;
     const QRectF rect{double(l), double(t), double(w), double(h)};
     const double startDeg = double(t1) * kDeg, spanDeg = double(span) * kDeg;
@@ -424,6 +435,66 @@ void Canvas::ellipsePart(bool pie, qint64 x1, qint64 y1, qint64 x2, qint64 y2, q
     if (!pie)
         p.setBrush(Qt::NoBrush);
     p.drawPath(path);
+}
+
+// A one-pixel arc as a chain of 8-connected pixels, walked from the start
+// so that the dash pattern runs along the curve; the end pixel is left out
+// as for a line, which closes a whole ellipse without painting a pixel twice.
+// Much cheaper than a QPainter stroke for the many small circles of a plot.
+void Canvas::thinArc(const Ellipse &e, long double t1, long double span)
+{
+    // Steps of at most about a pixel along the curve; the rotation is
+    // advanced by recurrence rather than by sin and cos at every step.
+    const int steps = int(std::ceil(span * std::max<long double>(std::max(e.a, e.b), 1))) + 1;
+    const double dt = double(span / steps);
+    const double cd = std::cos(dt), sd = std::sin(dt);
+    double c = double(std::cos(t1)), s = double(std::sin(t1));
+    const double cx = double(e.cx), cy = double(e.cy), a = double(e.a), b = double(e.b);
+
+    std::vector<QPoint> chain;
+    chain.reserve(size_t(steps) + 2);
+    for (int i = 0; i <= steps; ++i) {
+        if (i == steps) {
+            c = double(std::cos(t1 + span));
+            s = double(std::sin(t1 + span));
+        }
+        const QPoint q(qRound(cx + a * c), qRound(cy - b * s));
+        if (chain.empty() || chain.back() != q) {
+            // A corner pixel between two diagonal neighbours only thickens
+            // the curve.
+            const size_t n = chain.size();
+            if (n >= 2 && std::abs(q.x() - chain[n - 2].x()) <= 1 && std::abs(q.y() - chain[n - 2].y()) <= 1)
+                chain.back() = q;
+            else
+                chain.push_back(q);
+        }
+        const double nc = c * cd - s * sd;
+        s = s * cd + c * sd;
+        c = nc;
+    }
+    if (span >= kTwoPi && chain.size() > 1 && chain.back() != chain.front())
+        chain.push_back(chain.front());
+
+    const DashPattern pattern = patternOf(m_penStyle);
+    const DashMask mask(pattern);
+    const QRgb penRgb = m_penColor.rgb();
+    const QRgb gapRgb = m_brushColor.rgb();
+    const bool paintGaps = m_brushStyle == BrushStyle::Solid;
+    QRgb *const bits = reinterpret_cast<QRgb *>(m_image.bits());
+    const qsizetype stride = m_image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    int pos = 0;
+    for (size_t i = 0; i + 1 < chain.size(); ++i) {
+        const QPoint p = chain[i];
+        const bool on = pattern.period == 0 || mask.on[pos];
+        if (pattern.period && ++pos == pattern.period)
+            pos = 0;
+        if (p.x() < 0 || p.y() < 0 || p.x() >= kWidth || p.y() >= kHeight)
+            continue;
+        if (on)
+            bits[p.y() * stride + p.x()] = penRgb;
+        else if (paintGaps)
+            bits[p.y() * stride + p.x()] = gapRgb;
+    }
 }
 
 // Points along the part of the arc that lies in the image (plus a margin for

@@ -80,6 +80,7 @@ private:
     void wideLine(qint64 x0, qint64 y0, qint64 x1, qint64 y1);
     void ellipsePart(bool pie, qint64 x1, qint64 y1, qint64 x2, qint64 y2, qint64 x3, qint64 y3, qint64 x4,
                      qint64 y4);
+    void thinArc(const Ellipse &e, long double t1, long double span);
     void hugeEllipsePart(bool pie, const Ellipse &e, long double t1, long double span);
     QVector<QPointF> visibleArc(const Ellipse &e, long double t1, long double span) const;
     bool thinPen() const { return m_penWidth <= 1; }
