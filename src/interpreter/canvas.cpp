@@ -451,6 +451,9 @@ void Canvas::thinArc(const Ellipse &e, long double t1, long double span)
     double c = double(std::cos(t1)), s = double(std::sin(t1));
     const double cx = double(e.cx), cy = double(e.cy), a = double(e.a), b = double(e.b);
 
+    // On a ring only two or three pixels across every pixel neighbours every
+    // other one: keep them all there.
+    const bool tidy = std::min(e.a, e.b) >= 1.5L;
     std::vector<QPoint> chain;
     chain.reserve(size_t(steps) + 2);
     for (int i = 0; i <= steps; ++i) {
@@ -463,7 +466,7 @@ void Canvas::thinArc(const Ellipse &e, long double t1, long double span)
             // A corner pixel between two diagonal neighbours only thickens
             // the curve.
             const size_t n = chain.size();
-            if (n >= 2 && std::abs(q.x() - chain[n - 2].x()) <= 1 && std::abs(q.y() - chain[n - 2].y()) <= 1)
+            if (tidy && n >= 2 && std::abs(q.x() - chain[n - 2].x()) <= 1 && std::abs(q.y() - chain[n - 2].y()) <= 1)
                 chain.back() = q;
             else
                 chain.push_back(q);
@@ -472,8 +475,18 @@ void Canvas::thinArc(const Ellipse &e, long double t1, long double span)
         s = s * cd + c * sd;
         c = nc;
     }
-    if (span >= kTwoPi && chain.size() > 1 && chain.back() != chain.front())
-        chain.push_back(chain.front());
+    size_t first = 0;
+    if (span >= kTwoPi) {
+        // Close the ring without a corner pixel at the seam.
+        auto adjacent = [](QPoint p, QPoint q) { return std::abs(p.x() - q.x()) <= 1 && std::abs(p.y() - q.y()) <= 1; };
+        while (chain.size() > 1 && chain.back() == chain.front())
+            chain.pop_back();
+        while (tidy && chain.size() - first > 3 && adjacent(chain[chain.size() - 2], chain[first]))
+            chain.pop_back();
+        while (tidy && chain.size() - first > 3 && adjacent(chain.back(), chain[first + 1]))
+            ++first;
+        chain.push_back(chain[first]);
+    }
 
     const DashPattern pattern = patternOf(m_penStyle);
     const DashMask mask(pattern);
@@ -483,7 +496,7 @@ void Canvas::thinArc(const Ellipse &e, long double t1, long double span)
     QRgb *const bits = reinterpret_cast<QRgb *>(m_image.bits());
     const qsizetype stride = m_image.bytesPerLine() / qsizetype(sizeof(QRgb));
     int pos = 0;
-    for (size_t i = 0; i + 1 < chain.size(); ++i) {
+    for (size_t i = first; i + 1 < chain.size(); ++i) {
         const QPoint p = chain[i];
         const bool on = pattern.period == 0 || mask.on[pos];
         if (pattern.period && ++pos == pattern.period)

@@ -75,6 +75,11 @@ private Q_SLOTS:
     void hatchBrushes();
     void arcOnEllipse_data();
     void arcOnEllipse();
+    void thinEllipseIsAClosedRing_data();
+    void thinEllipseIsAClosedRing();
+    void tinyEllipses_data();
+    void tinyEllipses();
+    void dashedArc();
     void pieOnEllipse();
     void hugeLinesClipExactly_data();
     void hugeLinesClipExactly();
@@ -398,9 +403,11 @@ void TestCanvas::arcOnEllipse()
     const QPoint p3 = rayPoint(from, 1000);
     const QPoint p4 = samePoint ? p3 : rayPoint(to, 40);
 
-    for (bool pie : {false, true}) {
+    for (int variant = 0; variant < 3; ++variant) {
+        const bool pie = variant == 2;
         Canvas c;
         c.setBrushStyle(BrushStyle::Clear);
+        c.setPenWidth(variant == 1 ? 3 : 1);
         c.MoveTo(7, 9);
         if (pie)
             c.Pie(100, 100, 501, 301, p3.x(), p3.y(), p4.x(), p4.y());
@@ -415,7 +422,7 @@ void TestCanvas::arcOnEllipse()
                 continue;
             const bool expected = samePoint || withinCcw(phi, from, to);
             QVERIFY2(paintedNear(c, onEllipse(centre, a, b, phi), kBlack) == expected,
-                     qPrintable(QStringLiteral("%1 at %2").arg(pie ? "pie" : "arc").arg(phi)));
+                     qPrintable(QStringLiteral("variant %1 at %2").arg(variant).arg(phi)));
         }
         if (!samePoint) {
             // Just inside both ends is drawn, just outside is not.
@@ -426,8 +433,9 @@ void TestCanvas::arcOnEllipse()
         }
         // Extent: columns 100..500, rows 100..300.
         const QList<QPoint> all = paintedPixels(c.image());
+        const int over = variant == 1 ? 1 : 0;
         for (const QPoint &p : all)
-            QVERIFY(p.x() >= 100 && p.x() <= 500 && p.y() >= 100 && p.y() <= 300);
+            QVERIFY(p.x() >= 100 - over && p.x() <= 500 + over && p.y() >= 100 - over && p.y() <= 300 + over);
         if (samePoint && !pie) {
             QVERIFY(all.contains(QPoint(100, 200)));
             QVERIFY(all.contains(QPoint(500, 200)));
@@ -435,6 +443,81 @@ void TestCanvas::arcOnEllipse()
             QVERIFY(all.contains(QPoint(300, 300)));
         }
     }
+}
+
+// A whole thin ellipse is one closed ring of pixels: each has exactly two
+// neighbours on it, so there is no gap and no doubled corner.
+void TestCanvas::thinEllipseIsAClosedRing_data()
+{
+    QTest::addColumn<QRect>("box");
+    QTest::newRow("circle") << QRect(QPoint(50, 50), QPoint(131, 131));
+    QTest::newRow("wide ellipse") << QRect(QPoint(10, 300), QPoint(790, 420));
+    QTest::newRow("tall ellipse") << QRect(QPoint(400, 5), QPoint(440, 690));
+    QTest::newRow("small") << QRect(QPoint(20, 20), QPoint(27, 25));
+}
+
+void TestCanvas::thinEllipseIsAClosedRing()
+{
+    QFETCH(QRect, box);
+    Canvas c;
+    c.Arc(box.left(), box.top(), box.right(), box.bottom(), 0, 0, 0, 0);
+    const QList<QPoint> ring = paintedPixels(c.image());
+    QVERIFY(ring.size() > 8);
+    const QSet<QPoint> set(ring.begin(), ring.end());
+    for (const QPoint &p : ring) {
+        int neighbours = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                neighbours += (dx || dy) && set.contains(p + QPoint(dx, dy));
+        QVERIFY2(neighbours == 2, qPrintable(QStringLiteral("%1,%2: %3").arg(p.x()).arg(p.y()).arg(neighbours)));
+    }
+}
+
+void TestCanvas::tinyEllipses_data()
+{
+    QTest::addColumn<QRect>("box");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("2 x 2") << QRect(178, 178, 2, 2) << 4;
+    QTest::newRow("3 x 3") << QRect(178, 178, 3, 3) << 8;
+    QTest::newRow("1 x 4") << QRect(178, 178, 1, 4) << 4;
+}
+
+// The dot-sized circles that mark a point cover their whole box edge.
+void TestCanvas::tinyEllipses()
+{
+    QFETCH(QRect, box);
+    QFETCH(int, pixels);
+    Canvas c;
+    const int r = box.x() + box.width(), b = box.y() + box.height();
+    c.Arc(box.x(), box.y(), r, b, 179, 179, 179, 179);
+    const QList<QPoint> got = paintedPixels(c.image());
+    QCOMPARE(got.size(), pixels);
+    for (const QPoint &p : got)
+        QVERIFY(box.contains(p));
+}
+
+void TestCanvas::dashedArc()
+{
+    Canvas c;
+    c.image().fill(kGrey);
+    c.setPenStyle(PenStyle::Dash);
+    c.setBrushColor(QColor(kRed));
+    c.Arc(100, 100, 401, 401, 0, 0, 0, 0);
+    int on = 0, gap = 0;
+    for (const QPoint &p : paintedPixels(c.image(), kGrey))
+        (at(c, p.x(), p.y()) == kBlack ? on : gap)++;
+    // 18 on, 6 off along the curve, gaps in the brush colour.
+    QVERIFY(gap > 0);
+    QVERIFY(std::abs(on - 3 * gap) <= 18);
+
+    Canvas clear;
+    clear.image().fill(kGrey);
+    clear.setPenStyle(PenStyle::Dot);
+    clear.setBrushStyle(BrushStyle::Vertical);
+    clear.Arc(100, 100, 401, 401, 0, 0, 0, 0);
+    for (const QPoint &p : paintedPixels(clear.image(), kGrey))
+        QCOMPARE(at(clear, p.x(), p.y()), kBlack);
+    QVERIFY(std::abs(paintedPixels(clear.image(), kGrey).size() * 2 - on - gap) <= 6);
 }
 
 void TestCanvas::pieOnEllipse()
