@@ -27,8 +27,9 @@ enum class BrushStyle { Solid, Clear, Horizontal, Vertical, FDiagonal, BDiagonal
 // Coordinates are 64-bit so that any value the interpreter computes can be
 // handed over without overflow; clipping happens here, before QPainter.
 //
-// One-pixel lines are set pixel by pixel (exact, no antialiasing, fast for
-// the millions of short lines a plot file gives); everything else goes
+// One-pixel lines, rectangle outlines and arcs are set pixel by pixel
+// (exact, no antialiasing, fast for the millions of short lines and small
+// circles a plot file gives); everything else goes
 // through a QPainter that lives only for the one call, so image() is always
 // complete. Every drawing call detaches the image, which changes its
 // cacheKey(): a viewer notices new drawing by comparing cache keys.
