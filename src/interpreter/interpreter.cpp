@@ -310,38 +310,46 @@ bool Interpreter::ReadIntParam(int &target)
 
 qint64 Interpreter::px(double v) const { return toBoundedInt(v, kPixelLimit); }
 
+void Interpreter::trace(CanvasCall::Op op, std::initializer_list<qint64> args)
+{
+    CanvasCall c{op, {}, m_canvas.penStyle(), m_canvas.brushStyle(), m_canvas.penColor(), m_canvas.brushColor(),
+                 m_canvas.penWidth()};
+    std::copy(args.begin(), args.end(), c.args);
+    m_trace->push_back(c);
+}
+
 void Interpreter::moveTo(qint64 x, qint64 y)
 {
     if (m_trace)
-        m_trace->push_back({CanvasCall::MoveTo, {x, y, 0, 0, 0, 0, 0, 0}});
+        trace(CanvasCall::MoveTo, {x, y, 0, 0, 0, 0, 0, 0});
     m_canvas.MoveTo(x, y);
 }
 
 void Interpreter::lineTo(qint64 x, qint64 y)
 {
     if (m_trace)
-        m_trace->push_back({CanvasCall::LineTo, {x, y, 0, 0, 0, 0, 0, 0}});
+        trace(CanvasCall::LineTo, {x, y, 0, 0, 0, 0, 0, 0});
     m_canvas.LineTo(x, y);
 }
 
 void Interpreter::rectangle(qint64 x1, qint64 y1, qint64 x2, qint64 y2)
 {
     if (m_trace)
-        m_trace->push_back({CanvasCall::Rectangle, {x1, y1, x2, y2, 0, 0, 0, 0}});
+        trace(CanvasCall::Rectangle, {x1, y1, x2, y2, 0, 0, 0, 0});
     m_canvas.Rectangle(x1, y1, x2, y2);
 }
 
 void Interpreter::arc(qint64 x1, qint64 y1, qint64 x2, qint64 y2, qint64 x3, qint64 y3, qint64 x4, qint64 y4)
 {
     if (m_trace)
-        m_trace->push_back({CanvasCall::Arc, {x1, y1, x2, y2, x3, y3, x4, y4}});
+        trace(CanvasCall::Arc, {x1, y1, x2, y2, x3, y3, x4, y4});
     m_canvas.Arc(x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
 void Interpreter::pie(qint64 x1, qint64 y1, qint64 x2, qint64 y2, qint64 x3, qint64 y3, qint64 x4, qint64 y4)
 {
     if (m_trace)
-        m_trace->push_back({CanvasCall::Pie, {x1, y1, x2, y2, x3, y3, x4, y4}});
+        trace(CanvasCall::Pie, {x1, y1, x2, y2, x3, y3, x4, y4});
     m_canvas.Pie(x1, y1, x2, y2, x3, y3, x4, y4);
 }
 

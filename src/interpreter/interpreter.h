@@ -13,12 +13,17 @@
 
 namespace veldor {
 
-// One canvas operation as the interpreter issued it, for tests that check
-// the geometry handed to the canvas.
+// One canvas operation as the interpreter issued it, with the pen and brush
+// in force, for tests that check what was handed to the canvas.
 struct CanvasCall {
     enum Op { MoveTo, LineTo, Rectangle, Arc, Pie };
     Op op;
     qint64 args[8];
+    PenStyle penStyle;
+    BrushStyle brushStyle;
+    QColor penColour;
+    QColor brushColour;
+    int penWidth;
 };
 
 // The screen interpreter: executes one command line of the list on the
@@ -144,6 +149,7 @@ private:
     void rectangle(qint64 x1, qint64 y1, qint64 x2, qint64 y2);
     void arc(qint64 x1, qint64 y1, qint64 x2, qint64 y2, qint64 x3, qint64 y3, qint64 x4, qint64 y4);
     void pie(qint64 x1, qint64 y1, qint64 x2, qint64 y2, qint64 x3, qint64 y3, qint64 x4, qint64 y4);
+    void trace(CanvasCall::Op op, std::initializer_list<qint64> args);
 
     InterpreterHost &m_host;
     Canvas &m_canvas;
