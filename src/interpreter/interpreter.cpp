@@ -20,6 +20,24 @@ constexpr quint16 code(char a, char b) { return quint16((quint8(a) << 8) | quint
 
 QString captionNumber(double v) { return QString::number(toBoundedInt(v, kCaptionLimit)); }
 
+// Appends a caption number without a temporary string.
+void appendNumber(QString &s, double v)
+{
+    qint64 n = toBoundedInt(v, kCaptionLimit);
+    char buffer[24];
+    char *end = buffer + sizeof buffer;
+    char *p = end;
+    const bool negative = n < 0;
+    quint64 m = negative ? quint64(0) - quint64(n) : quint64(n);
+    do {
+        *--p = char('0' + m % 10);
+        m /= 10;
+    } while (m);
+    if (negative)
+        *--p = '-';
+    s += QLatin1StringView(p, end - p);
+}
+
 QColor penTableColour(int n)
 {
     static const QColor colours[9] = {
@@ -171,19 +189,22 @@ void Interpreter::resetMapping()
 
 QString Interpreter::statusCaption() const
 {
+    static const QString y2 = QStringLiteral(",   Y2: ");
+    static const QString radius = QString(11, u' ') + QStringLiteral("poloměr: ");
+    static const QString angleA = QString(8, u' ') + QStringLiteral("úhelA:= ");
+    static const QString angle1 = QString(8, u' ') + QStringLiteral("úhel1:= ");
     QString s;
-    s.reserve(160);
+    s.reserve(176);
     s += captionHead();
-    s += captionNumber(PenX);
-    s += QLatin1StringView(",   Y2: ");
-    s += captionNumber(PenY);
-    s += QLatin1StringView("           ");
-    s += QStringLiteral("poloměr: ");
-    s += captionNumber(Radius);
-    s += QStringLiteral("        úhelA:= ");
-    s += captionNumber(StartAngle);
-    s += QStringLiteral("        úhel1:= ");
-    s += captionNumber(SweepAngle);
+    appendNumber(s, PenX);
+    s += y2;
+    appendNumber(s, PenY);
+    s += radius;
+    appendNumber(s, Radius);
+    s += angleA;
+    appendNumber(s, StartAngle);
+    s += angle1;
+    appendNumber(s, SweepAngle);
     return s;
 }
 

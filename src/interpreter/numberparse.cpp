@@ -109,15 +109,9 @@ bool parseNumber(std::string_view s, double &value)
 
 double roundHalfEven(double v)
 {
-    if (std::isnan(v))
-        return v;
-    const double f = std::floor(v);
-    const double diff = v - f;
-    if (diff < 0.5)
-        return f;
-    if (diff > 0.5)
-        return f + 1;
-    return std::fmod(f, 2.0) == 0 ? f : f + 1;
+    // The default floating-point environment rounds to nearest, halves to
+    // even; nothing in the program changes it.
+    return std::nearbyint(v);
 }
 
 qint64 toBoundedInt(double v, qint64 limit)
