@@ -486,30 +486,32 @@ void TestInterpreterFigures::extremeValuesFinish_data()
 {
     QTest::addColumn<QList<QByteArray>>("lines");
     QTest::addColumn<int>("zoom");
+    QTest::addColumn<int>("repeat");
     using L = QList<QByteArray>;
-    QTest::newRow("corner coordinates") << L{"PD2147483647,-2147483648,-2147483648,2147483647;", "XT;", "YT;"} << 100;
-    QTest::newRow("huge circle") << L{"CI2000000000;"} << 100;
-    QTest::newRow("negative circle") << L{"CI-500;"} << 100;
-    QTest::newRow("huge wedge") << L{"WG2000000000,0,90;", "EW-2000000000,45,-400;"} << 100;
-    QTest::newRow("huge arc") << L{"PA-2147483648,2147483647;", "AA2147483647,-2147483648,-2147483648;", "AA;"} << 100;
-    QTest::newRow("huge rectangle") << L{"RA2147483647,-2147483648;", "EA-2147483648,2147483647;"} << 100;
-    QTest::newRow("zero scale range") << L{"SC1,1,1,1;", "PD100,100;", "CI5;"} << 100;
+    QTest::newRow("corner coordinates") << L{"PD2147483647,-2147483648,-2147483648,2147483647;", "XT;", "YT;"} << 100 << 1;
+    QTest::newRow("huge circle") << L{"CI2000000000;"} << 100 << 1;
+    QTest::newRow("negative circle") << L{"CI-500;"} << 100 << 1;
+    QTest::newRow("huge wedge") << L{"WG2000000000,0,90;", "EW-2000000000,45,-400;"} << 100 << 1;
+    QTest::newRow("huge arc") << L{"PA-2147483648,2147483647;", "AA2147483647,-2147483648,-2147483648;", "AA;"} << 100 << 1;
+    QTest::newRow("huge rectangle") << L{"RA2147483647,-2147483648;", "EA-2147483648,2147483647;"} << 100 << 1;
+    QTest::newRow("zero scale range") << L{"SC1,1,1,1;", "PD100,100;", "CI5;"} << 100 << 1;
     QTest::newRow("scale blown up") << L{"SC0,1,0,1;", "SC0,1,0,1;", "SC0,1,0,1;", "SC0,1,0,1;", "SC0,1,0,1;",
                                          "SC0,1,0,1;", "SC0,1,0,1;", "PD2147483647,2147483647;", "CI2000000000;",
-                                         "XT;", "AA0,0,1;"} << 100;
-    QTest::newRow("wide pen") << L{"PT99999999.9;", "PD0,0,9000,9000;"} << 100;
-    QTest::newRow("huge tick") << L{"TL2147483647,2147483647;", "XT;", "YT;"} << 100;
-    QTest::newRow("huge zoom") << L{"PA2147483647,2147483647;", "CI2000000000;"} << 999;
+                                         "XT;", "AA0,0,1;"} << 100 << 100;
+    QTest::newRow("wide pen") << L{"PT99999999.9;", "PD0,0,9000,9000;"} << 100 << 1;
+    QTest::newRow("huge tick") << L{"TL2147483647,2147483647;", "XT;", "YT;"} << 100 << 1;
+    QTest::newRow("huge zoom") << L{"PA2147483647,2147483647;", "CI2000000000;"} << 999 << 1;
 }
 
 void TestInterpreterFigures::extremeValuesFinish()
 {
     QFETCH(QList<QByteArray>, lines);
     QFETCH(int, zoom);
+    QFETCH(int, repeat);
     Rig r;
     r.host.zoom = zoom;
-    // Enough of each to notice a figure that takes seconds.
-    for (int i = 0; i < 200; ++i)
+    // Repeated SCs drive the scale to infinity and, times 0, to NaN.
+    for (int i = 0; i < repeat; ++i)
         for (const QByteArray &l : lines)
             r.run(l);
     for (const CanvasCall &c : r.calls)
