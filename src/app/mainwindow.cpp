@@ -64,6 +64,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     createControls();
     createMenus();
     connectHandlers();
+    connectDropHandlers();
     ErrorBoundary::run([this] { FormCreate(); });
 }
 

@@ -181,6 +181,15 @@ public:
     void PenClick();
     void ClearClick();
 
+    // --- mainwindow_drop.cpp
+    // Loads a file once the event loop is free again, inside the error
+    // boundary, so that the drag source of a drop never waits on an error
+    // box.
+    void openFileLater(const QString &fileName);
+    // What openFileLater hands the file to: LoadFile, unless a test puts a
+    // probe here.
+    std::function<void(const QString &)> fileLoader;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -189,6 +198,7 @@ protected:
 private:
     void createControls();
     void createMenus();
+    void connectDropHandlers(); // mainwindow_drop.cpp
     void connectHandlers();
     // Wires the handlers of each subsystem; each lives in its own file.
     void connectDocumentHandlers();

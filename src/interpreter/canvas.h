@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPointF>
+#include <QVector>
 #include <QPoint>
 #include <QRect>
 
@@ -24,6 +26,13 @@ enum class BrushStyle { Solid, Clear, Horizontal, Vertical, FDiagonal, BDiagonal
 //  - everything outside the bitmap is clipped, whatever the coordinates.
 // Coordinates are 64-bit so that any value the interpreter computes can be
 // handed over without overflow; clipping happens here, before QPainter.
+//
+// One-pixel lines, rectangle outlines and arcs are set pixel by pixel
+// (exact, no antialiasing, fast for the millions of short lines and small
+// circles a plot file gives); everything else goes
+// through a QPainter that lives only for the one call, so image() is always
+// complete. Every drawing call detaches the image, which changes its
+// cacheKey(): a viewer notices new drawing by comparing cache keys.
 class Canvas {
 public:
     static constexpr int kWidth = 809;
@@ -65,6 +74,23 @@ public:
     void Pie(qint64 x1, qint64 y1, qint64 x2, qint64 y2, qint64 x3, qint64 y3, qint64 x4, qint64 y4);
 
 private:
+    struct Ellipse;
+    // Returns the dash phase after the line, so that an outline made of
+    // several segments keeps its pattern running.
+    int thinLine(qint64 x0, qint64 y0, qint64 x1, qint64 y1, bool withEnd, int phase);
+    void wideLine(qint64 x0, qint64 y0, qint64 x1, qint64 y1);
+    void ellipsePart(bool pie, qint64 x1, qint64 y1, qint64 x2, qint64 y2, qint64 x3, qint64 y3, qint64 x4,
+                     qint64 y4);
+    void thinArc(const Ellipse &e, long double t1, long double span);
+    void hugeEllipsePart(bool pie, const Ellipse &e, long double t1, long double span);
+    QVector<QPointF> visibleArc(const Ellipse &e, long double t1, long double span) const;
+    bool thinPen() const { return m_penWidth <= 1; }
+    int margin() const { return m_penWidth + 2; }
+    // Aliased QPainter centres an odd-width stroke on a pixel only from the
+    // pixel's middle.
+    double oddWidthOffset() const { return m_penWidth % 2 ? 0.5 : 0.0; }
+    void setUpPainter(class QPainter &p) const;
+
     QImage m_image;
     QColor m_penColor = Qt::black;
     PenStyle m_penStyle = PenStyle::Solid;

@@ -1,18 +1,847 @@
 #include "interpreter/interpreter.h"
 
+#include "common/errors.h"
+#include "interpreter/numberparse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numbers>
+
 namespace veldor {
 
-Interpreter::Interpreter(InterpreterHost &host, Canvas &canvas) : m_host(host), m_canvas(canvas) {}
+namespace {
 
-void Interpreter::ExecuteCommandLine() { CurrentLine = m_host.line(CurrentIndex); }
-void Interpreter::UpdateStatusCaption() {}
-void Interpreter::Image1MouseMove(int, int) {}
-void Interpreter::FormCreate(const QColor &windowColour) { m_canvas.image().fill(windowColour); }
+constexpr double kPi = std::numbers::pi;
+constexpr qint64 kCaptionLimit = std::numeric_limits<qint64>::max();
+
+constexpr quint16 code(char a, char b) { return quint16((quint8(a) << 8) | quint8(b)); }
+
+QString captionNumber(double v) { return QString::number(toBoundedInt(v, kCaptionLimit)); }
+
+// Appends a caption number without a temporary string.
+void appendNumber(QString &s, double v)
+{
+    qint64 n = toBoundedInt(v, kCaptionLimit);
+    char buffer[24];
+    char *end = buffer + sizeof buffer;
+    char *p = end;
+    const bool negative = n < 0;
+    quint64 m = negative ? quint64(0) - quint64(n) : quint64(n);
+    do {
+        *--p = char('0' + m % 10);
+        m /= 10;
+    } while (m);
+    if (negative)
+        *--p = '-';
+    s += QLatin1StringView(p, end - p);
+}
+
+QColor penTableColour(int n)
+{
+    static const QColor colours[9] = {
+        QColor(0, 0, 0),   QColor(0, 0, 0),     QColor(255, 0, 0),   QColor(0, 0, 255),  QColor(0, 255, 0),
+        QColor(255, 255, 0), QColor(0, 255, 255), QColor(255, 0, 255), QColor(0, 0, 128),
+    };
+    return colours[n];
+}
+
+PenStyle lineStyleOf(int lineType)
+{
+    switch (lineType) {
+    case 1:
+        return PenStyle::Dot;
+    case 2:
+    case 3:
+        return PenStyle::Dash;
+    case 4:
+    case 5:
+        return PenStyle::DashDot;
+    case 6:
+        return PenStyle::DashDotDot;
+    default:
+        return PenStyle::Solid;
+    }
+}
+
+// The brush of a fill type and angle; `current` for a type without one.
+BrushStyle fillStyleOf(int type, int angle, BrushStyle current)
+{
+    switch (type) {
+    case 1:
+    case 2:
+        return BrushStyle::Solid;
+    case 3:
+        switch (angle) {
+        case 45:
+        case -135:
+            return BrushStyle::BDiagonal;
+        case 135:
+        case -45:
+            return BrushStyle::FDiagonal;
+        case 90:
+        case -90:
+            return BrushStyle::Vertical;
+        default:
+            return BrushStyle::Horizontal;
+        }
+    case 4:
+        switch (angle) {
+        case 45:
+        case -135:
+        case 135:
+        case -45:
+            return BrushStyle::DiagCross;
+        case 0:
+        case -180:
+        case 90:
+        case -90:
+            return BrushStyle::Cross;
+        default:
+            return BrushStyle::Horizontal;
+        }
+    default:
+        return current;
+    }
+}
+
+int toInt(double v)
+{
+    const qint64 r = toBoundedInt(v, std::numeric_limits<qint32>::max());
+    return int(r);
+}
+
+// Collapses the blanks of the parameter text (from `from` on): blanks at
+// both ends go, and each run of blanks between two parameters, with at
+// most one comma in it, becomes a single comma. A run holding two commas
+// keeps them, so its empty parameter still fails.
+void mendBlanks(std::string &t, size_t from)
+{
+    size_t b = from;
+    size_t e = t.size();
+    while (b < e && t[b] == ' ')
+        ++b;
+    while (e > b && t[e - 1] == ' ')
+        --e;
+    size_t w = from;
+    size_t i = b;
+    while (i < e) {
+        const char c = t[i];
+        if (c != ' ' && c != ',') {
+            t[w++] = c;
+            ++i;
+            continue;
+        }
+        int commas = 0;
+        bool blank = false;
+        while (i < e && (t[i] == ' ' || t[i] == ',')) {
+            if (t[i] == ',')
+                ++commas;
+            else
+                blank = true;
+            ++i;
+        }
+        if (blank && commas <= 1)
+            t[w++] = ',';
+        else
+            for (int k = 0; k < commas; ++k)
+                t[w++] = ',';
+    }
+    t.resize(w);
+}
+
+const QString &captionHead()
+{
+    static const QString s = QStringLiteral("VELDOR - 7341") + QString(21, u' ') + QStringLiteral("Pozice pisátka:") +
+                             QString(7, u' ') + QStringLiteral("X2: ");
+    return s;
+}
+
+} // namespace
+
+Interpreter::Interpreter(InterpreterHost &host, Canvas &canvas) : m_host(host), m_canvas(canvas)
+{
+    m_paramText.reserve(256);
+}
+
+// --- Mapping
+
+double Interpreter::PlotterToPixelX(double v) const
+{
+    return double(toBoundedInt((v * m_host.zoomPercent()) * ScaleX / 100, kPixelLimit));
+}
+
+double Interpreter::PlotterToPixelY(double v) const
+{
+    return double(toBoundedInt((v * m_host.zoomPercent()) * ScaleY / 100, kPixelLimit));
+}
+
+void Interpreter::resetMapping()
+{
+    PixelPitchMm = kPixelPitchMm;
+    PlotterStepMm = kPlotterStepMm;
+    ScaleX = PlotterStepMm / PixelPitchMm;
+    ScaleY = PlotterStepMm / PixelPitchMm;
+}
+
+// --- Caption
+
+QString Interpreter::statusCaption() const
+{
+    static const QString y2 = QStringLiteral(",   Y2: ");
+    static const QString radius = QString(11, u' ') + QStringLiteral("poloměr: ");
+    static const QString angleA = QString(8, u' ') + QStringLiteral("úhelA:= ");
+    static const QString angle1 = QString(8, u' ') + QStringLiteral("úhel1:= ");
+    QString s;
+    s.reserve(176);
+    s += captionHead();
+    appendNumber(s, PenX);
+    s += y2;
+    appendNumber(s, PenY);
+    s += radius;
+    appendNumber(s, Radius);
+    s += angleA;
+    appendNumber(s, StartAngle);
+    s += angle1;
+    appendNumber(s, SweepAngle);
+    return s;
+}
+
+void Interpreter::UpdateStatusCaption() { m_host.setCaption(statusCaption()); }
+
+void Interpreter::Image1MouseMove(int x, int y)
+{
+    m_host.setCaption(statusCaption() + QString(29, u' ') + QStringLiteral("Myš:  X=%1,   Y=%2").arg(y).arg(x));
+}
+
+// --- Window creation, Clear, pen buttons
+
+void Interpreter::FormCreate(const QColor &windowColour)
+{
+    m_canvas.image().fill(windowColour);
+    m_canvas.setBrushColor(windowColour);
+    m_canvas.setPenColor(Qt::black);
+    m_canvas.setBrushColor(Qt::black);
+    m_canvas.setBrushStyle(BrushStyle::Solid);
+    PenColor = m_canvas.penColor();
+    FillStyle = m_canvas.brushStyle();
+    PlotX = 2000;
+    PlotY = 2000;
+    FillType = 1;
+    FillSpacing = 0;
+    FillAngle = 0;
+    resetMapping();
+    TickPos = 0.5;
+    TickNeg = 0.5;
+}
+
+void Interpreter::ClearScreen(const QColor &windowColour)
+{
+    m_canvas.setPenColor(windowColour);
+    m_canvas.setBrushColor(windowColour);
+    m_canvas.image().fill(windowColour);
+    m_canvas.setPenColor(Qt::black);
+    m_canvas.setBrushColor(Qt::black);
+    m_canvas.setBrushStyle(BrushStyle::Solid);
+    PenColor = Qt::black;
+    FillStyle = BrushStyle::Solid;
+    moveTo(0, 0);
+    CenterX = CenterY = StartX = StartY = PenX = PenY = 0;
+    BoxLeft = BoxTop = BoxRight = BoxBottom = 0;
+    StartAngle = SweepAngle = ChordAngle = Radius = 0;
+    PlotX = PlotY = 0;
+    FillType = 1;
+    FillSpacing = 0;
+    FillAngle = 0;
+    resetMapping();
+    TickPos = 0.5;
+    TickNeg = 0.5;
+    PenWidth = 1;
+    m_canvas.setPenWidth(1);
+}
+
 void Interpreter::SelectPenColour(const QColor &colour)
 {
     m_canvas.setPenColor(colour);
     m_canvas.setBrushColor(colour);
+    PenColor = colour;
 }
-void Interpreter::ClearScreen(const QColor &windowColour) { m_canvas.image().fill(windowColour); }
+
+// --- Parameters
+
+QByteArray Interpreter::paramText() const
+{
+    const std::string_view rest = restOfParams();
+    return QByteArray(rest.data(), qsizetype(rest.size()));
+}
+
+std::string_view Interpreter::restOfParams() const
+{
+    return std::string_view(m_paramText).substr(std::min(m_paramPos, m_paramText.size()));
+}
+
+bool Interpreter::nextToken(std::string_view &token)
+{
+    if (!paramsLeft())
+        return false;
+    const size_t comma = m_paramText.find(',', m_paramPos);
+    if (comma == std::string::npos) {
+        token = std::string_view(m_paramText).substr(m_paramPos);
+        m_paramPos = m_paramText.size();
+    } else {
+        token = std::string_view(m_paramText).substr(m_paramPos, comma - m_paramPos);
+        m_paramPos = comma + 1;
+    }
+    return true;
+}
+
+void Interpreter::conversionError(std::string_view token)
+{
+    throwConversionError(QString::fromLatin1(token.data(), qsizetype(token.size())));
+}
+
+double Interpreter::convert(std::string_view token)
+{
+    double v = 0;
+    if (!parseNumber(token, v))
+        conversionError(token);
+    return v;
+}
+
+bool Interpreter::ReadIntParam(double &target)
+{
+    std::string_view token;
+    if (!nextToken(token))
+        return false;
+    target = convert(token);
+    return true;
+}
+
+bool Interpreter::ReadIntParam(int &target)
+{
+    double v = 0;
+    if (!ReadIntParam(v))
+        return false;
+    target = toInt(v);
+    return true;
+}
+
+// --- Canvas operations
+
+qint64 Interpreter::px(double v) const { return toBoundedInt(v, kPixelLimit); }
+
+void Interpreter::trace(CanvasCall::Op op, std::initializer_list<qint64> args)
+{
+    CanvasCall c{op, {}, m_canvas.penStyle(), m_canvas.brushStyle(), m_canvas.penColor(), m_canvas.brushColor(),
+                 m_canvas.penWidth()};
+    std::copy(args.begin(), args.end(), c.args);
+    m_trace->push_back(c);
+}
+
+void Interpreter::moveTo(qint64 x, qint64 y)
+{
+    if (m_trace)
+        trace(CanvasCall::MoveTo, {x, y, 0, 0, 0, 0, 0, 0});
+    m_canvas.MoveTo(x, y);
+}
+
+void Interpreter::lineTo(qint64 x, qint64 y)
+{
+    if (m_trace)
+        trace(CanvasCall::LineTo, {x, y, 0, 0, 0, 0, 0, 0});
+    m_canvas.LineTo(x, y);
+}
+
+void Interpreter::rectangle(qint64 x1, qint64 y1, qint64 x2, qint64 y2)
+{
+    if (m_trace)
+        trace(CanvasCall::Rectangle, {x1, y1, x2, y2, 0, 0, 0, 0});
+    m_canvas.Rectangle(x1, y1, x2, y2);
+}
+
+void Interpreter::arc(qint64 x1, qint64 y1, qint64 x2, qint64 y2, qint64 x3, qint64 y3, qint64 x4, qint64 y4)
+{
+    if (m_trace)
+        trace(CanvasCall::Arc, {x1, y1, x2, y2, x3, y3, x4, y4});
+    m_canvas.Arc(x1, y1, x2, y2, x3, y3, x4, y4);
+}
+
+void Interpreter::pie(qint64 x1, qint64 y1, qint64 x2, qint64 y2, qint64 x3, qint64 y3, qint64 x4, qint64 y4)
+{
+    if (m_trace)
+        trace(CanvasCall::Pie, {x1, y1, x2, y2, x3, y3, x4, y4});
+    m_canvas.Pie(x1, y1, x2, y2, x3, y3, x4, y4);
+}
+
+// --- The line
+
+void Interpreter::prepareLine()
+{
+    m_canvas.setBrushStyle(BrushStyle::Solid);
+    StartX = StartY = 0;
+    BoxLeft = BoxTop = BoxRight = BoxBottom = 0;
+    StartAngle = SweepAngle = ChordAngle = 0;
+    m_mnemonicLength = 0;
+    m_paramText.clear();
+    m_paramPos = 0;
+}
+
+void Interpreter::cutLine()
+{
+    std::string &t = m_paramText;
+    if (t.find(';') != std::string::npos)
+        t.pop_back();
+    if (t.size() >= 3 && t[2] == ' ')
+        t.erase(2, 1);
+    if (t.size() > 2 && std::memchr(t.data() + 2, ' ', t.size() - 2))
+        mendBlanks(t, 2);
+    m_mnemonicLength = int(std::min<size_t>(2, t.size()));
+    for (int i = 0; i < m_mnemonicLength; ++i)
+        m_mnemonic[i] = t[size_t(i)];
+    m_paramPos = size_t(m_mnemonicLength);
+}
+
+void Interpreter::ExecuteCommandLine()
+{
+    prepareLine();
+    if (CurrentIndex < 0 || CurrentIndex >= m_host.lineCount())
+        throwListIndexError(CurrentIndex);
+    CurrentLine = m_host.line(CurrentIndex);
+    m_paramText.assign(CurrentLine.constData(), size_t(CurrentLine.size()));
+    if (!m_paramText.empty())
+        cutLine();
+    dispatch();
+}
+
+void Interpreter::dispatch()
+{
+    if (m_mnemonicLength != 2)
+        return;
+    switch (code(m_mnemonic[0], m_mnemonic[1])) {
+    case code('I', 'N'):
+        resetIN();
+        break;
+    case code('P', 'D'):
+        m_host.setPenDown(true);
+        if (paramsLeft())
+            movePen(true, false);
+        break;
+    case code('P', 'U'):
+        m_host.setPenDown(false);
+        if (paramsLeft())
+            movePen(false, false);
+        break;
+    case code('P', 'A'):
+        m_canvas.setPenStyle(LineStyle);
+        if (paramsLeft())
+            movePen(false, true);
+        break;
+    case code('S', 'P'):
+        handleSP();
+        break;
+    case code('A', 'A'):
+        m_canvas.setPenStyle(LineStyle);
+        handleAA();
+        break;
+    case code('C', 'I'):
+        m_canvas.setPenStyle(LineStyle);
+        handleCI();
+        break;
+    case code('E', 'A'):
+        m_canvas.setBrushStyle(BrushStyle::Clear);
+        m_canvas.setPenStyle(LineStyle);
+        handleRectangle();
+        restoreColoursAfterOutline();
+        break;
+    case code('E', 'W'):
+        m_canvas.setBrushStyle(BrushStyle::Clear);
+        m_canvas.setPenStyle(LineStyle);
+        handleWedge();
+        restoreColoursAfterOutline();
+        break;
+    case code('W', 'G'):
+        m_canvas.setBrushStyle(FillStyle);
+        m_canvas.setPenStyle(LineStyle);
+        handleWedge();
+        break;
+    case code('R', 'A'):
+        m_canvas.setBrushStyle(FillStyle);
+        m_canvas.setPenStyle(LineStyle);
+        handleRectangle();
+        break;
+    case code('F', 'T'):
+        handleFT();
+        break;
+    case code('L', 'T'):
+        handleLT();
+        break;
+    case code('T', 'L'):
+        handleTL();
+        break;
+    case code('X', 'T'):
+        handleTick(true);
+        break;
+    case code('Y', 'T'):
+        handleTick(false);
+        break;
+    case code('V', 'S'):
+        handleVS();
+        break;
+    case code('S', 'C'):
+        handleSC();
+        break;
+    case code('P', 'T'):
+        handlePT();
+        break;
+    default:
+        break;
+    }
+}
+
+void Interpreter::restoreColoursAfterOutline()
+{
+    m_canvas.setBrushColor(PenColor);
+    m_canvas.setPenColor(PenColor);
+    m_canvas.setBrushStyle(FillStyle);
+    m_canvas.setPenStyle(LineStyle);
+}
+
+// --- Handlers
+
+void Interpreter::resetIN()
+{
+    m_host.setPenDown(false);
+    FillType = 1;
+    FillSpacing = 0;
+    FillAngle = 0;
+    LineTypeNumber = 0;
+    resetMapping();
+    TickPos = 0.5;
+    TickNeg = 0.5;
+    PenWidth = 1;
+    m_canvas.setPenWidth(1);
+    m_canvas.setBrushColor(Qt::black);
+    m_canvas.setBrushStyle(BrushStyle::Solid);
+    m_canvas.setPenStyle(PenStyle::Solid);
+    m_host.setVelocityLabel(QStringLiteral("VS: 22"));
+}
+
+// PA, PD and PU: every coordinate pair in turn. A lone last coordinate is
+// checked but ignored, as a plotter ignores it.
+void Interpreter::movePen(bool alwaysDraw, bool drawFromFlag)
+{
+    const bool draw = alwaysDraw || (drawFromFlag && m_host.penDown());
+    bool moved = false;
+    std::string_view token;
+    while (nextToken(token)) {
+        const double x = convert(token);
+        if (!paramsLeft())
+            break;
+        PenX = x;
+        ReadIntParam(PenY);
+        PlotX = PenX;
+        PlotY = PenY;
+        PenX = PlotterToPixelX(PenX);
+        PenY = PlotterToPixelY(PenY);
+        if (draw)
+            lineTo(px(PenY), px(PenX));
+        else
+            moveTo(px(PenY), px(PenX));
+        moved = true;
+    }
+    if (moved)
+        UpdateStatusCaption();
+}
+
+void Interpreter::handleSP()
+{
+    const std::string_view token = restOfParams();
+    m_paramPos = m_paramText.size();
+    if (token.empty()) {
+        m_host.setSelectedPenButton(0);
+        SelectPenColour(Qt::black);
+        return;
+    }
+    const int n = toInt(convert(token));
+    if (n < 0 || n > 8)
+        return;
+    m_host.setSelectedPenButton(n);
+    SelectPenColour(penTableColour(n));
+}
+
+void Interpreter::handleLT()
+{
+    ReadIntParam(LineTypeNumber);
+    ReadIntParam(LineTypeLength);
+    LineStyle = lineStyleOf(LineTypeNumber);
+}
+
+void Interpreter::handleFT()
+{
+    ReadIntParam(FillType);
+    ReadIntParam(FillSpacing);
+    ReadIntParam(FillAngle);
+    FillStyle = fillStyleOf(FillType, FillAngle, FillStyle);
+}
+
+// The parameter is millimetres with a decimal point: 27.88 tenths of a
+// pixel per millimetre, the whole millimetres and the fraction each
+// rounded on their own.
+void Interpreter::handlePT()
+{
+    if (!paramsLeft())
+        return;
+    std::string_view text = restOfParams();
+    m_paramPos = m_paramText.size();
+    text = text.substr(0, text.find(','));
+
+    size_t k = 0;
+    while (k < text.size() && text[k] == ' ')
+        ++k;
+    if (k < text.size() && (text[k] == '+' || text[k] == '-'))
+        ++k;
+    qint64 whole = 0;
+    for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k)
+        whole = std::min<qint64>(whole * 10 + (text[k] - '0'), std::numeric_limits<qint32>::max());
+    PenWidth = int(whole);
+
+    const size_t point = text.find('.');
+    if (point == std::string_view::npos) {
+        PenWidth = 1;
+    } else {
+        const std::string_view fractionText = text.substr(point + 1);
+        const double f = convert(fractionText);
+        PenWidthFraction = toInt(f);
+        const double digitsScale = std::pow(10.0, double(fractionText.size()));
+        const double width =
+            roundHalfEven(double(whole) * 27.88 / 10) + roundHalfEven(f * 27.88 / (10 * digitsScale));
+        PenWidth = toInt(width);
+    }
+    m_canvas.setPenWidth(std::clamp(PenWidth, 0, kMaxCanvasPenWidth));
+}
+
+void Interpreter::handleVS()
+{
+    if (paramsLeft()) {
+        const std::string_view all = restOfParams();
+        const QString text = QString::fromLatin1(all.data(), qsizetype(all.size()));
+        double v = 0;
+        ReadIntParam(v);
+        Velocity = v;
+        VelocityText = text;
+    }
+    const double rounded = roundHalfEven(Velocity);
+    if (rounded < 0 || rounded > 22)
+        m_host.setVelocityLabel(QStringLiteral("VS: 22"));
+    else
+        m_host.setVelocityLabel(QStringLiteral("VS: ") + VelocityText);
+    m_host.setStepDelayMs(m_host.comChecked() ? 175 : 3);
+}
+
+void Interpreter::handleSC()
+{
+    ReadIntParam(ScaleXMin);
+    ReadIntParam(ScaleXMax);
+    ReadIntParam(ScaleYMin);
+    ReadIntParam(ScaleYMax);
+    const double xRange = ScaleXMax - ScaleXMin;
+    const double yRange = ScaleYMax - ScaleYMin;
+    ScaleX = xRange != 0 ? 10000 * ScaleX / xRange : PlotterStepMm / PixelPitchMm;
+    ScaleY = yRange != 0 ? 7200 * ScaleY / yRange : PlotterStepMm / PixelPitchMm;
+}
+
+void Interpreter::handleAA()
+{
+    ReadIntParam(CenterX);
+    ReadIntParam(CenterY);
+    ReadIntParam(SweepAngle);
+    ReadIntParam(ChordAngle);
+    StartX = PlotX;
+    StartY = PlotY;
+    // With the pen up nothing moves, the canvas's position included, so the
+    // next pen-down line starts where the pen is.
+    if (!m_host.penDown())
+        return;
+
+    const double dx0 = PlotX - CenterX;
+    const double dy0 = PlotY - CenterY;
+    Radius = roundHalfEven(std::sqrt(dx0 * dx0 + dy0 * dy0));
+    BoxTop = CenterY - Radius;
+    BoxLeft = CenterX - Radius;
+    BoxBottom = CenterY + Radius;
+    BoxRight = CenterX + Radius;
+
+    const double dx = StartX - CenterX;
+    const double dy = StartY - CenterY;
+    if (dx == 0 && dy == 0)
+        StartAngle = 0;
+    else if (dx == 0)
+        StartAngle = dy < 0 ? 270 : 90;
+    else if (dy == 0)
+        StartAngle = dx < 0 ? 180 : 0;
+    else if (dx < 0 && dy < 0)
+        StartAngle = std::atan(dy / dx) * 180 / kPi + 180;
+    else if (dx < 0)
+        StartAngle = std::atan(std::fabs(dx / dy)) * 180 / kPi + 90;
+    else if (dy < 0)
+        StartAngle = std::atan(std::fabs(dx / dy)) * 180 / kPi + 270;
+    else
+        StartAngle = std::atan(dy / dx) * 180 / kPi;
+
+    StartAngle = StartAngle + SweepAngle;
+    const double theta = StartAngle * kPi / 180;
+    PenX = CenterX + Radius * std::cos(theta);
+    PenY = CenterY + Radius * std::sin(theta);
+    PlotX = PenX;
+    PlotY = PenY;
+
+    CenterX = PlotterToPixelX(CenterX);
+    StartX = PlotterToPixelX(StartX);
+    PenX = PlotterToPixelX(PenX);
+    BoxLeft = PlotterToPixelX(BoxLeft);
+    BoxRight = PlotterToPixelX(BoxRight);
+    CenterY = PlotterToPixelY(CenterY);
+    StartY = PlotterToPixelY(StartY);
+    PenY = PlotterToPixelY(PenY);
+    BoxTop = PlotterToPixelY(BoxTop);
+    BoxBottom = PlotterToPixelY(BoxBottom);
+
+    arc(px(BoxTop), px(BoxLeft), px(BoxBottom), px(BoxRight), px(StartY), px(StartX), px(PenY), px(PenX));
+    moveTo(px(PenY), px(PenX));
+    UpdateStatusCaption();
+}
+
+void Interpreter::handleCI()
+{
+    const std::string_view rest = restOfParams();
+    if (rest.empty() || rest == "0" || rest == "1") {
+        Radius = 10;
+        QString s;
+        s.reserve(180);
+        s += QStringLiteral("VELDOR - 7341") + QString(18, u' ') + QStringLiteral("Pozice pisátka:") + QString(7, u' ') +
+             QStringLiteral("x1: ");
+        s += captionNumber(PlotX);
+        s += QStringLiteral(",   y1: ");
+        s += captionNumber(PlotY);
+        s += QString(7, u' ') + QStringLiteral("x2: ");
+        s += captionNumber(PenX);
+        s += QStringLiteral(",   y2: ");
+        s += captionNumber(PenY);
+        s += QString(6, u' ') + QStringLiteral("pol: ");
+        s += captionNumber(Radius);
+        s += QString(6, u' ') + QStringLiteral("uhelA:= ");
+        s += captionNumber(StartAngle);
+        s += QString(6, u' ') + QStringLiteral("uhel1:= ");
+        s += captionNumber(SweepAngle);
+        m_host.setCaption(s);
+    } else {
+        ReadIntParam(Radius);
+    }
+    StartX = PlotX;
+    StartY = PlotY;
+    BoxTop = StartY - Radius;
+    BoxLeft = StartX - Radius;
+    BoxBottom = StartY + Radius;
+    BoxRight = StartX + Radius;
+    StartX = PlotterToPixelX(StartX);
+    StartY = PlotterToPixelY(StartY);
+    BoxLeft = PlotterToPixelX(BoxLeft);
+    BoxTop = PlotterToPixelY(BoxTop);
+    BoxRight = PlotterToPixelX(BoxRight);
+    BoxBottom = PlotterToPixelY(BoxBottom);
+    const qint64 cx = px(StartY);
+    const qint64 cy = px(StartX);
+    arc(px(BoxTop), px(BoxLeft), px(BoxBottom), px(BoxRight), cx, cy, cx, cy);
+    moveTo(cx, cy);
+    UpdateStatusCaption();
+}
+
+// EA and RA; the dispatcher sets the brush that makes the difference. A
+// missing corner coordinate is the pen's own, so the figure stays anchored
+// to the pen rather than to a stale pixel value.
+void Interpreter::handleRectangle()
+{
+    if (paramsLeft())
+        ReadIntParam(PenX);
+    else
+        PenX = PlotX;
+    if (paramsLeft())
+        ReadIntParam(PenY);
+    else
+        PenY = PlotY;
+    StartX = PlotX;
+    StartY = PlotY;
+    StartX = PlotterToPixelX(StartX);
+    StartY = PlotterToPixelY(StartY);
+    PenX = PlotterToPixelX(PenX);
+    PenY = PlotterToPixelY(PenY);
+    rectangle(px(StartY), px(StartX), px(PenY), px(PenX));
+    moveTo(px(StartY), px(StartX));
+    UpdateStatusCaption();
+}
+
+// EW and WG; the dispatcher sets the brush that makes the difference.
+void Interpreter::handleWedge()
+{
+    ReadIntParam(Radius);
+    ReadIntParam(SweepAngle);
+    ReadIntParam(ChordAngle);
+    ReadIntParam(WedgeChordAngle);
+    if (!m_host.penDown())
+        return;
+    const double r = Radius;
+    CenterX = PlotX;
+    CenterY = PlotY;
+    BoxTop = CenterY - r;
+    BoxLeft = CenterX - r;
+    BoxBottom = CenterY + r;
+    BoxRight = CenterX + r;
+    StartX = CenterX + r * std::cos(SweepAngle * kPi / 180);
+    StartY = CenterY + r * std::sin(SweepAngle * kPi / 180);
+    const double a = ChordAngle + SweepAngle;
+    PenX = CenterX + r * std::cos(a * kPi / 180);
+    PenY = CenterY + r * std::sin(a * kPi / 180);
+    CenterX = PlotterToPixelX(CenterX);
+    CenterY = PlotterToPixelY(CenterY);
+    StartX = PlotterToPixelX(StartX);
+    StartY = PlotterToPixelY(StartY);
+    PenX = PlotterToPixelX(PenX);
+    PenY = PlotterToPixelY(PenY);
+    BoxLeft = PlotterToPixelX(BoxLeft);
+    BoxTop = PlotterToPixelY(BoxTop);
+    BoxRight = PlotterToPixelX(BoxRight);
+    BoxBottom = PlotterToPixelY(BoxBottom);
+    pie(px(BoxTop), px(BoxLeft), px(BoxBottom), px(BoxRight), px(StartY), px(StartX), px(PenY), px(PenX));
+    moveTo(px(CenterY), px(CenterX));
+    UpdateStatusCaption();
+}
+
+void Interpreter::handleTL()
+{
+    ReadIntParam(TickPos);
+    ReadIntParam(TickNeg);
+    if (TickPos == 0 && TickNeg == 0) {
+        TickPos = 0.5;
+        TickNeg = 0.5;
+    }
+}
+
+// XT (a tick along plotter Y) and YT (along plotter X). The lengths are
+// percentages of the plotting area and ignore the zoom.
+void Interpreter::handleTick(bool alongY)
+{
+    const int zoom = m_host.zoomPercent();
+    const double x = PlotX * zoom * ScaleX / 100;
+    const double y = PlotY * zoom * ScaleY / 100;
+    if (alongY) {
+        moveTo(px(y - 72 * ScaleY * TickNeg), px(x));
+        lineTo(px(y + 72 * ScaleY * TickPos), px(x));
+    } else {
+        moveTo(px(y), px(x - 100 * ScaleX * TickNeg));
+        lineTo(px(y), px(x + 100 * ScaleX * TickPos));
+    }
+    moveTo(px(y), px(x));
+}
 
 } // namespace veldor

@@ -7,12 +7,36 @@
 #include <QColor>
 #include <QString>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace veldor {
+
+// One canvas operation as the interpreter issued it, with the pen and brush
+// in force, for tests that check what was handed to the canvas.
+struct CanvasCall {
+    enum Op { MoveTo, LineTo, Rectangle, Arc, Pie };
+    Op op;
+    qint64 args[8];
+    PenStyle penStyle;
+    BrushStyle brushStyle;
+    QColor penColour;
+    QColor brushColour;
+    int penWidth;
+};
 
 // The screen interpreter: executes one command line of the list on the
 // canvas. State, mapping and caption, parsing and dispatch, the handlers.
 class Interpreter {
 public:
+    // Pixel values are kept within this bound before they reach the
+    // canvas; far beyond anything a plot file maps to, yet no conversion
+    // or later sum can overflow.
+    static constexpr qint64 kPixelLimit = qint64(1) << 50;
+    // The widest pen handed to the canvas.
+    static constexpr int kMaxCanvasPenWidth = 4096;
+
     Interpreter(InterpreterHost &host, Canvas &canvas);
 
     // Index in the command list of the line to execute; set by the caller.
@@ -36,15 +60,107 @@ public:
     // resets canvas, position, figure values, mapping, ticks and width.
     void ClearScreen(const QColor &windowColour);
 
-    // The pen controls' colour change: canvas pen and brush colour and
-    // PenColor, as SP sets them.
+    // The screen side of a pen button: canvas pen and brush colour and
+    // PenColor.
     void SelectPenColour(const QColor &colour);
 
     Canvas &canvas() { return m_canvas; }
 
+    // Pixel value of a plotter (or user) unit value.
+    double PlotterToPixelX(double v) const;
+    double PlotterToPixelY(double v) const;
+
+    // The line being cut, for inspection.
+    QByteArray mnemonic() const { return QByteArray(m_mnemonic, m_mnemonicLength); }
+    QByteArray paramText() const;
+
+    // Every canvas operation is appended here while set (tests only).
+    void setCanvasTrace(std::vector<CanvasCall> *trace) { m_trace = trace; }
+
+    // Position, in plotter units and pixels.
+    double PlotX = 2000, PlotY = 2000;
+    double PenX = 0, PenY = 0;
+    // Geometry of the figure being drawn.
+    double StartX = 0, StartY = 0, CenterX = 0, CenterY = 0;
+    double BoxLeft = 0, BoxTop = 0, BoxRight = 0, BoxBottom = 0;
+    double Radius = 0, StartAngle = 0, SweepAngle = 0, ChordAngle = 0;
+    double WedgeChordAngle = 0;
+    // Mapping.
+    static constexpr double kPixelPitchMm = 0.2786;
+    static constexpr double kPlotterStepMm = 0.0249;
+    double PixelPitchMm = kPixelPitchMm;
+    double PlotterStepMm = kPlotterStepMm;
+    double ScaleX = kPlotterStepMm / kPixelPitchMm;
+    double ScaleY = kPlotterStepMm / kPixelPitchMm;
+    double ScaleXMin = 0, ScaleXMax = 0, ScaleYMin = 0, ScaleYMax = 0;
+    // Attributes.
+    QColor PenColor = Qt::black;
+    PenStyle LineStyle = PenStyle::Solid;
+    BrushStyle FillStyle = BrushStyle::Solid;
+    int LineTypeNumber = 0;
+    int LineTypeLength = 0;
+    int FillType = 1;
+    int FillAngle = 0;
+    int FillSpacing = 0;
+    int PenWidth = 1;
+    int PenWidthFraction = 0;
+    double TickPos = 0.5, TickNeg = 0.5;
+    double Velocity = 0;
+    QString VelocityText;
+
 private:
+    // Parameter reading.
+    bool ReadIntParam(double &target);
+    bool ReadIntParam(int &target);
+    bool nextToken(std::string_view &token);
+    bool paramsLeft() const { return m_paramPos < m_paramText.size(); }
+    std::string_view restOfParams() const;
+    [[noreturn]] static void conversionError(std::string_view token);
+    static double convert(std::string_view token);
+
+    void prepareLine();
+    void cutLine();
+    void dispatch();
+
+    // Handlers.
+    void resetIN();
+    void movePen(bool draw, bool drawFromFlag);
+    void handleSP();
+    void handleLT();
+    void handleFT();
+    void handlePT();
+    void handleVS();
+    void handleSC();
+    void handleAA();
+    void handleCI();
+    void handleRectangle();
+    void handleWedge();
+    void handleTL();
+    void handleTick(bool alongY);
+
+    void resetMapping();
+    void restoreColoursAfterOutline();
+    QString statusCaption() const;
+
+    // Canvas operations, traced when a trace is set.
+    qint64 px(double v) const;
+    void moveTo(qint64 x, qint64 y);
+    void lineTo(qint64 x, qint64 y);
+    void rectangle(qint64 x1, qint64 y1, qint64 x2, qint64 y2);
+    void arc(qint64 x1, qint64 y1, qint64 x2, qint64 y2, qint64 x3, qint64 y3, qint64 x4, qint64 y4);
+    void pie(qint64 x1, qint64 y1, qint64 x2, qint64 y2, qint64 x3, qint64 y3, qint64 x4, qint64 y4);
+    void trace(CanvasCall::Op op, std::initializer_list<qint64> args);
+
     InterpreterHost &m_host;
     Canvas &m_canvas;
+    std::vector<CanvasCall> *m_trace = nullptr;
+
+    // ParamText as a reused buffer with a read position, so a line costs
+    // no allocation once the buffer has grown.
+    std::string m_paramText;
+    size_t m_paramPos = 0;
+    char m_mnemonic[2] = {0, 0};
+    int m_mnemonicLength = 0;
 };
 
 } // namespace veldor

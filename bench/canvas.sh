@@ -1,0 +1,2 @@
+# Canvas drawing rates (run by scripts/bench.sh, which sets VELDOR_BUILD).
+"$VELDOR_BUILD/bench/bench_canvas"

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "common/errors.h"
+#include "interpreter/canvas.h"
+#include "interpreter/interpreter.h"
+#include "interpreter/interpreterhost.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <vector>
+
+// The window as the interpreter sees it, over plain fields.
+class TestHost : public veldor::InterpreterHost {
+public:
+    bool pen = true;
+    int zoom = 100;
+    QList<QByteArray> lines;
+    QString caption = QStringLiteral("VELDOR - 7341 - 1.0");
+    QStringList captions;
+    QString velocityLabel = QStringLiteral("VS: 22");
+    int selectedPen = -1;
+    bool com = false;
+    int stepDelayMs = 3;
+    // Every change of the Pen box, as its click handler would see it.
+    QList<bool> penClicks;
+    // Makes the click handler fail, as a failed send does.
+    bool failPenClick = false;
+
+    bool penDown() const override { return pen; }
+    void setPenDown(bool down) override
+    {
+        if (pen == down)
+            return;
+        pen = down;
+        penClicks.append(down);
+        if (failPenClick)
+            throw veldor::Error(QStringLiteral("write failed"));
+    }
+    int zoomPercent() const override { return zoom; }
+    int lineCount() const override { return int(lines.size()); }
+    QByteArray line(int index) const override { return lines.at(index); }
+    void setCaption(const QString &c) override
+    {
+        caption = c;
+        captions.append(c);
+    }
+    void setVelocityLabel(const QString &text) override { velocityLabel = text; }
+    void setSelectedPenButton(int p) override { selectedPen = p; }
+    bool comChecked() const override { return com; }
+    void setStepDelayMs(int ms) override { stepDelayMs = ms; }
+};
+
+// An interpreter on a bare image with the window's start-up done, and the
+// canvas calls recorded.
+struct Rig {
+    TestHost host;
+    veldor::Canvas canvas;
+    veldor::Interpreter in{host, canvas};
+    std::vector<veldor::CanvasCall> calls;
+
+    Rig()
+    {
+        in.FormCreate(Qt::white);
+        in.setCanvasTrace(&calls);
+    }
+
+    // Executes one line; returns the error message, empty on success.
+    QString run(const QByteArray &line)
+    {
+        host.lines = {line};
+        in.CurrentIndex = 0;
+        try {
+            in.ExecuteCommandLine();
+        } catch (const veldor::Error &e) {
+            return e.message();
+        }
+        return {};
+    }
+
+    // Executes the lines in turn and fails on the first error.
+    bool runAll(std::initializer_list<const char *> lines)
+    {
+        for (const char *l : lines)
+            if (!run(l).isEmpty())
+                return false;
+        return true;
+    }
+
+    QRgb pixel(int column, int row) const { return canvas.image().pixel(column, row) & 0xFFFFFF; }
+};
