@@ -2,7 +2,10 @@
 // The bodies of the fuzz targets. The fuzzers in fuzz/ call them with
 // generated inputs; tests/fuzz/tst_corpus.cpp replays the kept inputs in CI.
 #include "common/errors.h"
+#include "interpreter/testhost.h"
 #include "plotter/statusquery.h"
+
+#include <QElapsedTimer>
 
 #include <QString>
 #include <QStringList>
@@ -28,6 +31,40 @@ inline void replies(const uint8_t *data, size_t size)
             if (n < 1 || n > 9)
                 __builtin_trap();
         });
+    } catch (const Error &) {
+    }
+}
+
+// The screen interpreter on the real canvas: the input is a list of lines
+// (separated by LF) run in turn, so every line meets whatever state the
+// lines before it left (SC ranges, huge or negative values, any mnemonic).
+// Only our own errors may come out, and no line may take long: a line that
+// takes more than 50 ms on a plain build is a hang to the user; the limit
+// here leaves room for the sanitizers' slowdown.
+inline constexpr qint64 kLineLimitMs = 250;
+
+inline void interpreter(const uint8_t *data, size_t size)
+{
+    static Rig *rig = nullptr; // one image for all inputs; state is reset below
+    if (!rig)
+        rig = new Rig;
+    rig->in.ClearScreen(Qt::white);
+    rig->in.setCanvasTrace(nullptr);
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    int n = 0;
+    for (const QByteArray &line : input.split('\n')) {
+        if (++n > 64)
+            break;
+        QElapsedTimer t;
+        t.start();
+        rig->run(line);
+        if (t.elapsed() > kLineLimitMs)
+            __builtin_trap();
+    }
+    // A line index that does not exist is our own error too.
+    rig->in.CurrentIndex = -1;
+    try {
+        rig->in.ExecuteCommandLine();
     } catch (const Error &) {
     }
 }

@@ -21,6 +21,7 @@ void TestFuzzCorpus::replay_data()
     QTest::addColumn<Target>("target");
     const QList<QPair<QString, Target>> targets = {
         {QStringLiteral("replies"), &veldor::fuzz::replies},
+        {QStringLiteral("interpreter"), &veldor::fuzz::interpreter},
     };
     const QDir corpus(QStringLiteral(VELDOR_FUZZ_CORPUS));
     for (const auto &[name, target] : targets) {
