@@ -2,13 +2,32 @@
 
 #include <QAbstractListModel>
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
+
+#include <vector>
 
 namespace veldor {
 
+// Items packed back to back in one buffer: item i is
+// data[starts[i], starts[i + 1]). A plot file of millions of instructions
+// costs its bytes plus eight bytes a line, not one heap block per line.
+struct PackedLines {
+    QByteArray data;
+    std::vector<qint64> starts{0};
+
+    int count() const { return static_cast<int>(starts.size()) - 1; }
+    void append(QByteArrayView item)
+    {
+        data.append(item);
+        starts.push_back(data.size());
+    }
+};
+
 // The command list (the items of ListBox1): one HP-GL instruction per
 // item, kept as the bytes of the plot file. A list model, so a list view
-// shows millions of lines without one widget item per line.
+// shows millions of lines without one widget item per line. Shown through
+// Windows-1250, the code page of the interface.
 class CommandList : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -17,7 +36,11 @@ public:
     int count() const;
     // Raises "List index out of bounds (%d)" for a bad index.
     QByteArray at(int index) const;
+    // The same without a copy; valid until the list changes.
+    QByteArrayView view(int index) const;
     void setItems(const QList<QByteArray> &items);
+    // Takes over an already packed list (the result of a load).
+    void setPacked(PackedLines lines);
     void clear();
     void append(const QByteArray &item);
     // Inserts before index (index == count() appends).
@@ -31,7 +54,10 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
-    QList<QByteArray> m_items;
+    void checkIndex(int index, int limit) const;
+    void shiftStarts(int from, qint64 delta);
+
+    PackedLines m_lines;
 };
 
 } // namespace veldor
