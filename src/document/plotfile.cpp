@@ -132,7 +132,16 @@ QByteArray readPlotFile(const QString &fileName)
 void writePlotFile(const QString &fileName, QByteArrayView bytes)
 {
     QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes.data(), bytes.size()) != bytes.size() || !f.commit())
+    // A short write (a full disk, a size limit) can pass unreported through
+    // the buffered flush, so the bytes on disk are counted before the
+    // temporary file replaces the old one.
+    const bool written = f.open(QIODevice::WriteOnly) && f.write(bytes.data(), bytes.size()) == bytes.size()
+                         && f.flush() && f.error() == QFileDevice::NoError && f.size() == bytes.size();
+    if (!written) {
+        f.cancelWriting();
+        throw Error(QStringLiteral("Cannot create file %1").arg(fileName));
+    }
+    if (!f.commit())
         throw Error(QStringLiteral("Cannot create file %1").arg(fileName));
 }
 

@@ -265,16 +265,19 @@ void TestPlotFile::failedWriteKeepsOldFile()
     rlimit small = saved;
     small.rlim_cur = 16;
     setrlimit(RLIMIT_FSIZE, &small);
-    QString message;
-    try {
-        writePlotFile(name, QByteArray(100000, 'A'));
-    } catch (const Error &e) {
-        message = e.message();
+    // Below and above the size of the file's write buffer.
+    QStringList messages;
+    for (int size : {5000, 100000}) {
+        try {
+            writePlotFile(name, QByteArray(size, 'A'));
+        } catch (const Error &e) {
+            messages << e.message();
+        }
     }
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
-    QCOMPARE(message, QStringLiteral("Cannot create file %1").arg(name));
+    QCOMPARE(messages, QStringList(2, QStringLiteral("Cannot create file %1").arg(name)));
     QCOMPARE(readPlotFile(name), QByteArray("OLD;\r\n"));
 }
 
