@@ -5,6 +5,19 @@
 
 namespace veldor {
 
+void PackedLines::checkSize(qint64 bytes)
+{
+    if (bytes > kMaxBytes)
+        throw Error(QStringLiteral("Out of memory"));
+}
+
+void PackedLines::append(QByteArrayView item)
+{
+    checkSize(data.size() + item.size());
+    data.append(item);
+    starts.push_back(static_cast<Offset>(data.size()));
+}
+
 CommandList::CommandList(QObject *parent) : QAbstractListModel(parent) {}
 
 int CommandList::count() const { return m_lines.count(); }
@@ -56,14 +69,17 @@ void CommandList::append(const QByteArray &item) { insert(count(), item); }
 void CommandList::shiftStarts(int from, qint64 delta)
 {
     for (auto it = m_lines.starts.begin() + from; it != m_lines.starts.end(); ++it)
-        *it += delta;
+        *it = static_cast<PackedLines::Offset>(*it + delta);
 }
+
+void CommandList::checkGrowth(qint64 delta) const { PackedLines::checkSize(m_lines.data.size() + delta); }
 
 void CommandList::insert(int index, const QByteArray &item)
 {
     checkIndex(index, count() + 1);
+    checkGrowth(item.size());
     beginInsertRows({}, index, index);
-    const qint64 pos = m_lines.starts[index];
+    const PackedLines::Offset pos = m_lines.starts[index];
     m_lines.data.insert(static_cast<qsizetype>(pos), item);
     m_lines.starts.insert(m_lines.starts.begin() + index, pos);
     shiftStarts(index + 1, item.size());
@@ -87,6 +103,7 @@ void CommandList::replace(int index, const QByteArray &item)
     checkIndex(index, count());
     const qint64 pos = m_lines.starts[index];
     const qint64 len = m_lines.starts[index + 1] - pos;
+    checkGrowth(item.size() - len);
     m_lines.data.replace(static_cast<qsizetype>(pos), static_cast<qsizetype>(len), item);
     shiftStarts(index + 1, item.size() - len);
     const QModelIndex i = createIndex(index, 0);

@@ -11,17 +11,19 @@ namespace veldor {
 
 // Items packed back to back in one buffer: item i is
 // data[starts[i], starts[i + 1]). A plot file of millions of instructions
-// costs its bytes plus eight bytes a line, not one heap block per line.
+// costs its bytes plus four bytes a line, not one heap block per line.
 struct PackedLines {
+    using Offset = quint32;
+    // 32-bit offsets hold a list of up to 4 GB, far beyond any plot file.
+    static constexpr qint64 kMaxBytes = 0xFFFFFFFFLL;
+
     QByteArray data;
-    std::vector<qint64> starts{0};
+    std::vector<Offset> starts{0};
 
     int count() const { return static_cast<int>(starts.size()) - 1; }
-    void append(QByteArrayView item)
-    {
-        data.append(item);
-        starts.push_back(data.size());
-    }
+    // Raises "Out of memory" beyond kMaxBytes.
+    void append(QByteArrayView item);
+    static void checkSize(qint64 bytes);
 };
 
 // The command list (the items of ListBox1): one HP-GL instruction per
@@ -56,6 +58,7 @@ public:
 private:
     void checkIndex(int index, int limit) const;
     void shiftStarts(int from, qint64 delta);
+    void checkGrowth(qint64 delta) const;
 
     PackedLines m_lines;
 };

@@ -60,6 +60,7 @@ PackedLines splitCommandLines(QByteArray text, const Progress &progress)
     char *d = text.data();
     const char *const end = d + total;
 
+    PackedLines::checkSize(total);
     PackedLines lines;
     lines.starts.clear();
     lines.starts.reserve(static_cast<size_t>(std::count(d, d + total, ';')) + 2);
@@ -85,7 +86,7 @@ PackedLines splitCommandLines(QByteArray text, const Progress &progress)
         if (w != p)
             std::memmove(w, p, len);
         w += len;
-        lines.starts.push_back(w - d);
+        lines.starts.push_back(static_cast<PackedLines::Offset>(w - d));
         p = itemEnd;
         if (progress && p - d >= nextReport) {
             progress(p - d, total);
@@ -123,6 +124,7 @@ QByteArray readPlotFile(const QString &fileName)
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Cannot open file %1").arg(fileName));
+    PackedLines::checkSize(f.size());
     QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Cannot open file %1").arg(fileName));
