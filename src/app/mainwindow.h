@@ -229,6 +229,10 @@ private:
     QString m_openFileName;
     int m_progressShift = 0;
     bool m_listKeyPressed = false;
+    // Owns the document's event hooks and is the context of its list
+    // connections; a member, so they end before the widgets are torn down
+    // (which sends focus events to the controls).
+    std::unique_ptr<QObject> m_documentHooks;
 };
 
 } // namespace veldor

@@ -37,7 +37,7 @@ const QString kReplace = QStringLiteral("Nahraď");
 class EventHook : public QObject {
 public:
     using Callback = std::function<bool(QEvent *)>;
-    EventHook(QObject *watched, Callback callback) : QObject(watched), m_callback(std::move(callback))
+    EventHook(QObject *owner, QObject *watched, Callback callback) : QObject(owner), m_callback(std::move(callback))
     {
         watched->installEventFilter(this);
     }
@@ -107,12 +107,14 @@ void MainWindow::connectDocumentHandlers()
 
     // A click on a line, or the focus item moved with the keyboard. Lines
     // highlighted by a run do not count.
-    connect(ListBox1, &QListView::clicked, this, guarded([this] { ListBox1Click(); }));
-    connect(ListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    m_documentHooks = std::make_unique<QObject>();
+    QObject *hooks = m_documentHooks.get();
+    connect(ListBox1, &QListView::clicked, hooks, guarded([this] { ListBox1Click(); }));
+    connect(ListBox1->selectionModel(), &QItemSelectionModel::currentChanged, hooks, [this] {
         if (m_listKeyPressed)
             ErrorBoundary::run([this] { ListBox1Click(); });
     });
-    new EventHook(ListBox1, [this](QEvent *e) {
+    new EventHook(hooks, ListBox1, [this](QEvent *e) {
         if (e->type() == QEvent::KeyPress)
             m_listKeyPressed = true;
         else if (e->type() == QEvent::KeyRelease)
@@ -124,19 +126,19 @@ void MainWindow::connectDocumentHandlers()
         return false;
     });
     // Double clicks anywhere in the box, also below the last line.
-    new EventHook(ListBox1->viewport(), [this](QEvent *e) {
+    new EventHook(hooks, ListBox1->viewport(), [this](QEvent *e) {
         if (e->type() != QEvent::MouseButtonDblClick || !isLeftButton(e))
             return false;
         ErrorBoundary::run([this] { ListBox1DblClick(); });
         return true;
     });
-    new EventHook(Memo1->viewport(), [this](QEvent *e) {
+    new EventHook(hooks, Memo1->viewport(), [this](QEvent *e) {
         if (e->type() != QEvent::MouseButtonDblClick || !isLeftButton(e))
             return false;
         ErrorBoundary::run([this] { Memo1DblClick(); });
         return true;
     });
-    new EventHook(Edit1, [this](QEvent *e) {
+    new EventHook(hooks, Edit1, [this](QEvent *e) {
         if (e->type() == QEvent::MouseButtonRelease && isLeftButton(e))
             ErrorBoundary::run([this] { Edit1Click(); });
         return false;
