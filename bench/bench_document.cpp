@@ -2,7 +2,8 @@
 // through the window (list view, progress bar).
 //   bench_document generate FILE MB   writes an HP-GL file of about MB megabytes
 //   bench_document core FILE          read + clean + split into the command list
-//   bench_document window FILE        the same through MainWindow::LoadFile
+//   bench_document window FILE        the same through MainWindow::LoadFile, then
+//                                     the switch to the text view and back
 // Prints one line of figures: seconds, MB/s, peak resident memory.
 #include "app/mainwindow.h"
 #include "app/startup.h"
@@ -111,6 +112,15 @@ int window(int argc, char **argv, const QString &path)
     windows->Form1->LoadFile(path);
     QApplication::processEvents(); // the list view lays out and paints
     report("window", path, t.nsecsElapsed() / 1e9, windows->Form1->commandList().count(), base);
+    // The two view switches: the list as text and back.
+    t.restart();
+    windows->Form1->ListBox1DblClick();
+    QApplication::processEvents();
+    const qint64 toText = t.nsecsElapsed();
+    windows->Form1->Memo1DblClick();
+    QApplication::processEvents();
+    std::printf("       text view %.3f s, back to the list %.3f s, peak RSS %.1f MB\n", toText / 1e9,
+                (t.nsecsElapsed() - toText) / 1e9, peakRssMb());
     return 0;
 }
 

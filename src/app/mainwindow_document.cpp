@@ -286,14 +286,16 @@ void MainWindow::NahraditClick()
 void MainWindow::refreshMemo1()
 {
     const int n = m_commandList->count();
-    QString text;
     qsizetype size = 0;
     for (int i = 0; i < n; ++i)
         size += m_commandList->view(i).size() + 1;
-    text.reserve(size);
+    QString text(size, Qt::Uninitialized);
+    QChar *out = text.data();
     for (int i = 0; i < n; ++i) {
-        text += decodeCp1250(m_commandList->view(i));
-        text += u'\n';
+        const QByteArrayView line = m_commandList->view(i);
+        decodeCp1250Into(line, out);
+        out += line.size();
+        *out++ = u'\n';
     }
     Memo1->setPlainText(text);
 }

@@ -58,14 +58,18 @@ char encodeOne(char16_t c)
 
 } // namespace
 
+void decodeCp1250Into(QByteArrayView bytes, QChar *out)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        out[i] = QChar(b < 0x80 ? char16_t(b) : kHigh[b - 0x80]);
+    }
+}
+
 QString decodeCp1250(QByteArrayView bytes)
 {
     QString out(bytes.size(), Qt::Uninitialized);
-    QChar *d = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        d[i] = QChar(b < 0x80 ? char16_t(b) : kHigh[b - 0x80]);
-    }
+    decodeCp1250Into(bytes, out.data());
     return out;
 }
 

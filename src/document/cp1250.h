@@ -13,6 +13,8 @@ namespace veldor {
 // of the same value, so that every byte survives a round trip through a
 // widget.
 QString decodeCp1250(QByteArrayView bytes);
+// Decodes into out, which has room for bytes.size() characters.
+void decodeCp1250Into(QByteArrayView bytes, QChar *out);
 // Characters outside the code page become "?".
 QByteArray encodeCp1250(QStringView text);
 
