@@ -97,6 +97,16 @@ int core(const QString &path)
     std::printf("       read %.3f s, clean-up %.3f s, split %.3f s\n", tRead / 1e9, (tClean - tRead) / 1e9,
                 (tSplit - tClean) / 1e9);
     report("core", path, tSplit / 1e9, list.count(), base);
+    const int mid = list.count() / 2;
+    QElapsedTimer e;
+    e.start();
+    list.insert(mid, "PA1,1;");
+    const qint64 tInsert = e.nsecsElapsed();
+    list.replace(mid, "PA2,2;");
+    const qint64 tReplace = e.nsecsElapsed();
+    list.remove(mid);
+    std::printf("       insert %.4f s, replace %.4f s, delete %.4f s (list alone)\n", tInsert / 1e9,
+                (tReplace - tInsert) / 1e9, (e.nsecsElapsed() - tReplace) / 1e9);
     return 0;
 }
 
@@ -112,6 +122,26 @@ int window(int argc, char **argv, const QString &path)
     windows->Form1->LoadFile(path);
     QApplication::processEvents(); // the list view lays out and paints
     report("window", path, t.nsecsElapsed() / 1e9, windows->Form1->commandList().count(), base);
+    // One edit of each kind in the middle of the list, as Nahradit and
+    // Enter in Edit1 make them; the view lays itself out again each time.
+    {
+        CommandList &list = windows->Form1->commandList();
+        const int mid = list.count() / 2;
+        QElapsedTimer e;
+        e.start();
+        list.insert(mid, "PA1,1;");
+        QApplication::processEvents();
+        const qint64 tInsert = e.nsecsElapsed();
+        list.replace(mid, "PA2,2;");
+        QApplication::processEvents();
+        const qint64 tReplace = e.nsecsElapsed();
+        list.remove(mid);
+        QApplication::processEvents();
+        std::printf("       insert %.3f s, replace %.3f s, delete %.3f s\n", tInsert / 1e9,
+                    (tReplace - tInsert) / 1e9, (e.nsecsElapsed() - tReplace) / 1e9);
+    }
+    if (QFileInfo(path).size() > 20 * 1024 * 1024)
+        return 0; // the text view of a big file takes many seconds and gigabytes
     // The two view switches: the list as text and back.
     t.restart();
     windows->Form1->ListBox1DblClick();
