@@ -18,6 +18,7 @@ class QPushButton;
 class QSpinBox;
 class QTimer;
 class QAction;
+class QFileDialog;
 class QMenu;
 
 namespace veldor {
@@ -26,6 +27,7 @@ class AboutBox;
 class AfComPort;
 class BufferWindow;
 class CommandList;
+class FindReplaceDialog;
 class HelpWindow;
 class ImageView;
 class Led;
@@ -162,6 +164,23 @@ public:
     void Edit1KeyPress(int key);
     void NahraditClick();
     void Nahradit1Click();
+    void ReplaceDialog1Find();
+    void ReplaceDialog1Replace();
+    void FindDialog1Find();
+
+    // The current line of ListBox1 (its focus item), -1 when there is none.
+    int currentLineIndex() const;
+    // True while Memo1 is shown in place of the list.
+    bool textViewShown() const;
+    // The bytes SaveAs writes: the list in the list view, Memo1 in the
+    // text view, each line followed by CR LF.
+    QByteArray documentBytes() const;
+
+    QFileDialog *OpenDialog1 = nullptr;
+    QFileDialog *SaveDialog1 = nullptr;
+    FindReplaceDialog *ReplaceDialog1 = nullptr;
+    // The text to find of the search routine (the never shown find dialog).
+    QString FindDialog1Text;
 
     // --- mainwindow_port.cpp
     void AfPortComboBox1Change();
@@ -215,6 +234,14 @@ private:
     bool m_stepPastEnd = false;
     // The window was closed during a run; it closes when the run ends.
     bool m_closeAfterRun = false;
+    // Document helpers (mainwindow_document.cpp).
+    void loadChosenFile(const QString &fileName);
+    void showTextView();
+    void refreshMemo1();
+    void startProgress(const QString &caption, qint64 total);
+    void showProgress(qint64 done);
+    void stopProgress();
+    bool findInMemo1(const QString &what);
 
     Canvas m_canvas;
     std::unique_ptr<Interpreter> m_interpreter;
@@ -223,6 +250,14 @@ private:
     HelpWindow *m_help = nullptr;
     QueryWindow *m_query = nullptr;
     BufferWindow *m_buffer = nullptr;
+    // The file name OpenDialog1 holds: the last loaded file.
+    QString m_openFileName;
+    int m_progressShift = 0;
+    bool m_listKeyPressed = false;
+    // Owns the document's event hooks and is the context of its list
+    // connections; a member, so they end before the widgets are torn down
+    // (which sends focus events to the controls).
+    std::unique_ptr<QObject> m_documentHooks;
 };
 
 } // namespace veldor

@@ -2,13 +2,34 @@
 
 #include <QAbstractListModel>
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
+
+#include <vector>
 
 namespace veldor {
 
+// Items packed back to back in one buffer: item i is
+// data[starts[i], starts[i + 1]). A plot file of millions of instructions
+// costs its bytes plus four bytes a line, not one heap block per line.
+struct PackedLines {
+    using Offset = quint32;
+    // 32-bit offsets hold a list of up to 4 GB, far beyond any plot file.
+    static constexpr qint64 kMaxBytes = 0xFFFFFFFFLL;
+
+    QByteArray data;
+    std::vector<Offset> starts{0};
+
+    int count() const { return static_cast<int>(starts.size()) - 1; }
+    // Raises "Out of memory" beyond kMaxBytes.
+    void append(QByteArrayView item);
+    static void checkSize(qint64 bytes);
+};
+
 // The command list (the items of ListBox1): one HP-GL instruction per
 // item, kept as the bytes of the plot file. A list model, so a list view
-// shows millions of lines without one widget item per line.
+// shows millions of lines without one widget item per line. Shown through
+// Windows-1250, the code page of the interface.
 class CommandList : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -17,7 +38,11 @@ public:
     int count() const;
     // Raises "List index out of bounds (%d)" for a bad index.
     QByteArray at(int index) const;
+    // The same without a copy; valid until the list changes.
+    QByteArrayView view(int index) const;
     void setItems(const QList<QByteArray> &items);
+    // Takes over an already packed list (the result of a load).
+    void setPacked(PackedLines lines);
     void clear();
     void append(const QByteArray &item);
     // Inserts before index (index == count() appends).
@@ -31,7 +56,11 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
-    QList<QByteArray> m_items;
+    void checkIndex(int index, int limit) const;
+    void shiftStarts(int from, qint64 delta);
+    void checkGrowth(qint64 delta) const;
+
+    PackedLines m_lines;
 };
 
 } // namespace veldor

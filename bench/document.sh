@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Big plot files: generates files of 1, 10 and 50 MB and prints, for each,
+# the time and peak memory of read + clean-up + split (core alone and
+# through the window), the time of `veldor --render`, and the 10 : 50 MB
+# time ratio (linear cost gives about 1 : 5).
+# Run by scripts/bench.sh, or alone: bash bench/document.sh (after a build).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD="${VELDOR_BUILD:-$PWD/build-bench}"
+if [ ! -x "$BUILD/bench/bench_document" ]; then
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+  cmake --build "$BUILD" >/dev/null
+fi
+export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false'
+BENCH="$BUILD/bench/bench_document"
+VELDOR="$BUILD/src/veldor"
+TMP="$(mktemp -d)"
+trap 'rm -rf "$TMP"' EXIT
+
+now() { date +%s.%N; }
+declare -A CORE_S
+for mb in 1 10 50; do
+  f="$TMP/plot-$mb.plt"
+  "$BENCH" generate "$f" "$mb"
+  out="$("$BENCH" core "$f")"
+  echo "$out"
+  CORE_S[$mb]="$(echo "$out" | awk '/^core/ { for (i = 1; i < NF; i++) if ($(i+1) == "s") print $i }')"
+  "$BENCH" window "$f" 2>/dev/null
+  t0="$(now)"
+  "$VELDOR" --render "$f" "$TMP/plot-$mb.png" 2>/dev/null || true
+  t1="$(now)"
+  printf 'render %7s MB  %6.3f s  (veldor --render)\n' "$mb" "$(echo "$t1 - $t0" | bc -l)"
+done
+printf 'core time ratio 10 MB : 50 MB = 1 : %.2f\n' "$(echo "${CORE_S[50]} / ${CORE_S[10]}" | bc -l)"

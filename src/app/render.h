@@ -1,0 +1,72 @@
+#pragma once
+
+#include "document/commandlist.h"
+#include "interpreter/canvas.h"
+#include "interpreter/interpreter.h"
+#include "interpreter/interpreterhost.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QTextStream;
+
+namespace veldor {
+
+struct RenderOptions {
+    QString input;
+    QString output;
+    int zoom = 100;
+    bool trace = false;
+};
+
+// Reads the arguments that follow "--render": FILE OUT.png [--zoom P]
+// [--trace]. Returns nothing and sets *error on a bad command line.
+std::optional<RenderOptions> parseRenderArguments(const QStringList &args, QString *error);
+
+// The window as the interpreter sees it when there is no window: the link
+// is off, the Pen box is a flag, the caption a string.
+class RenderHost : public InterpreterHost {
+public:
+    PackedLines lines;
+    bool pen = true;
+    int zoom = 100;
+    QString caption;
+    int stepDelayMs = 3;
+
+    bool penDown() const override { return pen; }
+    void setPenDown(bool down) override { pen = down; }
+    int zoomPercent() const override { return zoom; }
+    int lineCount() const override { return lines.count(); }
+    QByteArray line(int index) const override;
+    void setCaption(const QString &text) override { caption = text; }
+    void setVelocityLabel(const QString &) override {}
+    void setSelectedPenButton(int) override {}
+    bool comChecked() const override { return false; }
+    void setStepDelayMs(int ms) override { stepDelayMs = ms; }
+};
+
+// Draws a plot file without a window: loads it as Load does, executes every
+// line as a run with the link off does (without the pauses) and writes the
+// image. Exit status: 0 done, 1 a line raised an error (the image is
+// written as it stands), 2 the file could not be read or the image not
+// written.
+class PlotRenderer {
+public:
+    explicit PlotRenderer(const RenderOptions &options);
+
+    int run(QTextStream &out, QTextStream &err);
+
+    RenderHost host;
+    Canvas canvas;
+    Interpreter interpreter{host, canvas};
+    // Executes the line interpreter.CurrentIndex; replaceable in tests.
+    std::function<void(Interpreter &)> executeLine = [](Interpreter &in) { in.ExecuteCommandLine(); };
+
+private:
+    RenderOptions m_options;
+};
+
+} // namespace veldor

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "document/commandlist.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+
+namespace veldor {
+
+// Called now and then during a long pass with the bytes done so far and
+// the total; rarely enough that a progress bar can be painted each time.
+using Progress = std::function<void(qint64 done, qint64 total)>;
+
+// Bytes taken over from a plot file: the blank, "+", ",", "-", ".", the
+// digits, ";", 65 to 122 and 224. Everything else, line breaks and NUL
+// included, is noise to the screen and to the plotter.
+bool isKeptByte(unsigned char byte);
+
+// Removes every byte outside the kept set, in place.
+void cleanPlotText(QByteArray &text, const Progress &progress = {});
+
+// Cuts cleaned text into command lines, each up to and including its ";".
+// Blanks before an instruction go, bare ";" give no line, and a last
+// instruction without ";" is kept as it stands. Works in the buffer it is
+// given, so a big file is not held twice.
+PackedLines splitCommandLines(QByteArray text, const Progress &progress = {});
+
+// The lines of a text as separated by CR, LF or CR LF; a break at the very
+// end adds no empty line.
+PackedLines splitTextLines(QByteArrayView text);
+
+// Reads a whole file; raises "Cannot open file %s".
+QByteArray readPlotFile(const QString &fileName);
+// Writes through a temporary file renamed over the target, so a failed
+// write leaves an existing file as it was; raises "Cannot create file %s".
+void writePlotFile(const QString &fileName, QByteArrayView bytes);
+
+} // namespace veldor

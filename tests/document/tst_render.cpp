@@ -1,0 +1,137 @@
+#include "app/render.h"
+#include "common/errors.h"
+#include "document/plotfile.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+using namespace veldor;
+
+namespace {
+
+const QString kProgram = QStringLiteral(VELDOR_BIN_DIR "/src/veldor");
+
+struct Result {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Result runVeldor(const QStringList &args)
+{
+    QProcess p;
+    p.start(kProgram, args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+} // namespace
+
+class TestRender : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void rendersImageAndTrace();
+    void unreadableFile();
+    void badArguments_data();
+    void badArguments();
+    void errorLineStopsButWritesImage();
+};
+
+void TestRender::rendersImageAndTrace()
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.plt"));
+    const QString png = dir.filePath(QStringLiteral("out.png"));
+    writePlotFile(in, "IN;\r\n SP1;PA10.5,20;\r\nPU");
+    const Result r = runVeldor({QStringLiteral("--render"), in, png, QStringLiteral("--zoom"), QStringLiteral("50"),
+                                QStringLiteral("--trace")});
+    QCOMPARE(r.exitCode, 0);
+    const QList<QByteArray> lines = r.out.split('\n');
+    QCOMPARE(lines.size(), 5); // four lines and the final break
+    const QByteArray expectedLines[] = {"IN;", "SP1;", "PA10.5,20;", "PU"};
+    for (int i = 0; i < 4; ++i) {
+        const QList<QByteArray> fields = lines.at(i).split('\t');
+        QCOMPARE(fields.size(), 3);
+        QCOMPARE(fields.at(0), QByteArray::number(i + 1));
+        QCOMPARE(fields.at(1), expectedLines[i]);
+        QVERIFY(!fields.at(2).isEmpty());
+    }
+    const QImage image(png);
+    QCOMPARE(image.size(), QSize(809, 704));
+
+    // Without --trace nothing is printed.
+    const Result quiet = runVeldor({QStringLiteral("--render"), in, png});
+    QCOMPARE(quiet.exitCode, 0);
+    QVERIFY(quiet.out.isEmpty());
+}
+
+void TestRender::unreadableFile()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing.plt"));
+    const QString png = dir.filePath(QStringLiteral("out.png"));
+    const Result r = runVeldor({QStringLiteral("--render"), missing, png});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(("Cannot open file " + missing).toUtf8()), r.err.constData());
+    QVERIFY(!QFile::exists(png));
+}
+
+void TestRender::badArguments_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("no output") << QStringList{QStringLiteral("--render"), QStringLiteral("in.plt")};
+    QTest::newRow("zoom out of range") << QStringList{QStringLiteral("--render"), QStringLiteral("a"),
+                                                      QStringLiteral("b.png"), QStringLiteral("--zoom"),
+                                                      QStringLiteral("1000")};
+    QTest::newRow("zoom without value") << QStringList{QStringLiteral("--render"), QStringLiteral("a"),
+                                                       QStringLiteral("b.png"), QStringLiteral("--zoom")};
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--render"), QStringLiteral("a"),
+                                                   QStringLiteral("b.png"), QStringLiteral("--fast")};
+}
+
+void TestRender::badArguments()
+{
+    QFETCH(QStringList, args);
+    QString error;
+    QVERIFY(!parseRenderArguments(args.mid(1), &error));
+    QVERIFY(!error.isEmpty());
+    const Result r = runVeldor(args);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(!r.err.isEmpty());
+}
+
+// The loop itself, with a line that fails: the message names the line, the
+// lines after it are not executed and the image is still written.
+void TestRender::errorLineStopsButWritesImage()
+{
+    QTemporaryDir dir;
+    RenderOptions o;
+    o.input = dir.filePath(QStringLiteral("in.plt"));
+    o.output = dir.filePath(QStringLiteral("out.png"));
+    o.trace = true;
+    writePlotFile(o.input, "IN;PAx;PD;");
+    PlotRenderer renderer(o);
+    QStringList executed;
+    renderer.executeLine = [&](Interpreter &in) {
+        executed << QString::fromLatin1(in.CurrentLine);
+        if (in.CurrentLine.contains('x'))
+            throwConversionError(QStringLiteral("x"));
+    };
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    QCOMPARE(renderer.run(outStream, errStream), 1);
+    QCOMPARE(executed, (QStringList{QStringLiteral("IN;"), QStringLiteral("PAx;")}));
+    QCOMPARE(err, QStringLiteral("line 2: 'x' is not a valid integer value\n"));
+    QVERIFY(out.startsWith(QStringLiteral("1\tIN;\t")));
+    QVERIFY(!out.contains(QStringLiteral("PAx")));
+    QCOMPARE(QImage(o.output).size(), QSize(809, 704));
+}
+
+QTEST_MAIN(TestRender)
+#include "tst_render.moc"
