@@ -1,5 +1,6 @@
 #include "app/cli.h"
 
+#include "app/cli_plot.h"
 #include "app/mainwindow.h"
 #include "app/render.h"
 #include "app/startup.h"
@@ -57,6 +58,17 @@ int runWindow(int argc, char **argv)
     return QApplication::exec();
 }
 
+// veldor --plot FILE --port DEVICE [--threshold N]
+int runPlot(int argc, char **argv)
+{
+    // A plotter may stand beside a machine without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return runPlotMode(argumentsAfter(argc, argv, 1));
+}
+
 struct Mode {
     const char *option;
     int (*run)(int argc, char **argv);
@@ -65,6 +77,7 @@ struct Mode {
 // The command-line modes, chosen by the first argument.
 constexpr Mode kModes[] = {
     {"--render", runRender},
+    {"--plot", runPlot},
 };
 
 } // namespace

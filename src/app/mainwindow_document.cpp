@@ -162,6 +162,8 @@ QByteArray MainWindow::documentBytes() const
 
 void MainWindow::LoadClick()
 {
+    if (Running)
+        return; // the run reads the list; it must not change under it
     ListBox1->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
     m_commandList->clear();
     Memo1->clear();
@@ -172,6 +174,8 @@ void MainWindow::LoadClick()
 
 void MainWindow::LoadFile(const QString &fileName)
 {
+    if (Running)
+        return; // the run reads the list; it must not change under it
     m_commandList->clear();
     Memo1->clear();
     loadChosenFile(fileName);
@@ -267,6 +271,8 @@ void MainWindow::Edit1Click()
 
 void MainWindow::Edit1KeyPress(int key)
 {
+    if (Running)
+        return; // the run reads the list; it must not change under it
     if (key != 13)
         return;
     m_commandList->insert(currentLineIndex(), encodeCp1250(Edit1->text()));
@@ -275,6 +281,8 @@ void MainWindow::Edit1KeyPress(int key)
 
 void MainWindow::NahraditClick()
 {
+    if (Running)
+        return; // the run reads the list; it must not change under it
     if (Nahradit->text() == kDelete)
         m_commandList->remove(currentLineIndex());
     else
@@ -310,6 +318,8 @@ void MainWindow::showTextView()
 
 void MainWindow::ListBox1DblClick()
 {
+    if (Running)
+        return; // the run reads the list; it must not change under it
     showTextView();
     Memo1->verticalScrollBar()->setValue(0);
     Nahradit->setEnabled(false);
@@ -331,6 +341,8 @@ void MainWindow::Memo1DblClick()
 
 void MainWindow::Nahradit1Click()
 {
+    if (Running)
+        return; // the run reads the list; it must not change under it
     showTextView();
     Memo1->moveCursor(QTextCursor::Start);
     ReplaceDialog1->show();

@@ -265,16 +265,24 @@ void TestRunLoop::noRunInsideARun()
     f->commandList().setItems(numberedLines(4));
     r->openLink();
     r->selectBlock(0, 0);
-    // A second press of Plotter or Krok mid-run must not send anything.
+    // A second press of Plotter or Krok mid-run must not send anything, and
+    // the list must not change under the run.
     r->answerQueries({"1024\r"}, [this] {
         r->selectBlock(0, 0);
         f->Plotter->click();
         f->Krok->click();
+        f->LoadFile(QStringLiteral(VELDOR_FIXTURES "/sample.plt"));
+        f->Nahradit->click();
+        f->Edit1->setText(QStringLiteral("PU;"));
+        f->Edit1KeyPress(13);
+        f->ListBox1DblClick();
     });
 
     f->Plotter->click();
     QCOMPARE(r->wire(), QByteArray("?PA0,0;?PA1,1;?PA2,2;?PA3,3;"));
     QVERIFY(r->errors.isEmpty());
+    QCOMPARE(f->commandList().count(), 4);
+    QVERIFY(!f->textViewShown());
 }
 
 void TestRunLoop::closeDuringRunEndsAfterTheLine()
