@@ -165,6 +165,8 @@ public:
     void NastavComClick();
     void Timer1Timer();
     void AfComPort1DataRecived();
+    // Line index of Memo2 (from 0); empty when there is no such line.
+    QString memo2Line(int index) const;
 
     // --- mainwindow_run.cpp
     void PlotterClick();
@@ -198,6 +200,7 @@ private:
     HelpWindow *m_help = nullptr;
     QueryWindow *m_query = nullptr;
     BufferWindow *m_buffer = nullptr;
+    bool m_memo2EndsWithCr = false; // the last arrival ended in CR
 };
 
 } // namespace veldor
