@@ -3,6 +3,8 @@
 #include "common/errors.h"
 #include "plotter/serialsettingsdialog.h"
 
+#include <poll.h>
+
 namespace veldor {
 
 AfComPort::AfComPort(QObject *parent) : QObject(parent), m_port(new QSerialPort(this))
@@ -37,12 +39,17 @@ void AfComPort::PortSend(const QByteArray &text)
 
 // QSerialPort only hands its buffer to the device on the next event-loop
 // pass; a caller that sleeps right after a query needs it on the wire now.
+// flush() writes without asking whether the device has room, and a full
+// device would come back as a resource error, so look first.
 void AfComPort::pushOut()
 {
     while (m_port->isOpen() && m_port->bytesToWrite() > 0) {
+        pollfd p{m_port->handle(), POLLOUT, 0};
+        if (::poll(&p, 1, 0) != 1 || !(p.revents & POLLOUT))
+            break; // full for now; the event loop sends the rest
         const qint64 before = m_port->bytesToWrite();
         if (!m_port->flush() || m_port->bytesToWrite() >= before)
-            break; // the device is full for now; the event loop sends the rest
+            break;
     }
 }
 
@@ -168,7 +175,6 @@ void AfComPort::onError(QSerialPort::SerialPortError error)
 {
     switch (error) {
     case QSerialPort::ReadError:
-    case QSerialPort::WriteError:
     case QSerialPort::ResourceError: {
         if (!m_port->isOpen())
             return;

@@ -4,6 +4,7 @@
 #include "plotter/virtualplotter.h"
 
 #include <QCollator>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSerialPortInfo>
 
@@ -33,13 +34,23 @@ PortComboBox::PortComboBox(QWidget *parent) : QComboBox(parent)
     setCurrentIndex(-1);
     setEditText(QString());
     // A pick from the list, or Enter in the text field.
+    // A pick from the list; a typed name that is in the list comes here too.
     connect(this, &QComboBox::activated, this, [this](int index) { Q_EMIT portChosen(itemText(index)); });
-    connect(lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        // A typed name that is in the list already came through activated.
+}
+
+void PortComboBox::keyPressEvent(QKeyEvent *event)
+{
+    // Enter in the text field reaches here after the field saw it; handled
+    // here, once, and not passed on (the base class would hand it back to
+    // the field, which would report it a second time).
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         const QString text = currentText().trimmed();
         if (!text.isEmpty() && findText(text) < 0)
             Q_EMIT portChosen(text);
-    });
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
 }
 
 PortComboBox::~PortComboBox() = default;

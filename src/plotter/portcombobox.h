@@ -35,6 +35,7 @@ Q_SIGNALS:
 
 protected:
     void showPopup() override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     AfComPort *m_port = nullptr;

@@ -34,16 +34,17 @@ inline QByteArray readUntil(int fd, const std::function<bool(const QByteArray &)
     QByteArray got;
     QDeadlineTimer deadline(timeoutMs);
     char buf[4096];
-    while (!done(got) && !deadline.hasExpired()) {
+    // At least one look, so a zero timeout still takes what is waiting.
+    do {
         if (pumpEvents)
             QCoreApplication::processEvents();
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 2) > 0 && (p.revents & POLLIN)) {
+        if (::poll(&p, 1, timeoutMs > 0 ? 2 : 0) > 0 && (p.revents & POLLIN)) {
             const ssize_t n = ::read(fd, buf, sizeof buf);
             if (n > 0)
                 got.append(buf, n);
         }
-    }
+    } while (!done(got) && !deadline.hasExpired());
     return got;
 }
 
