@@ -6,6 +6,7 @@
 #include <QCollator>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QSerialPortInfo>
 
 #include <algorithm>
@@ -62,6 +63,11 @@ void PortComboBox::rebuild()
     clear();
     addItems(serialPortPaths());
     addItem(kVirtualPlotter);
+    // The box is narrow; the list opens wide enough for whole names.
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+        widest = std::max(widest, view()->fontMetrics().horizontalAdvance(itemText(i)));
+    view()->setMinimumWidth(widest + 24);
     const int i = findText(text);
     if (i >= 0)
         setCurrentIndex(i);
@@ -91,6 +97,7 @@ void PortComboBox::openChosen(const QString &text)
     }
     setEditText(text);
     rebuild();
+    lineEdit()->setCursorPosition(0); // show the start of a long name
     m_port->PortOpen(device);
 }
 

@@ -450,6 +450,13 @@ void TestAfComPort::pickerOffersVirtualPlotterLast()
     for (int i = 0; i + 1 < picker.count(); ++i)
         QVERIFY2(picker.itemText(i).startsWith(QLatin1String("/dev/")), qPrintable(picker.itemText(i)));
     QCOMPARE(picker.currentText(), QString()); // nothing chosen at start
+
+    // A listed name typed in full and Enter chooses it, once.
+    QSignalSpy chosen(&picker, &PortComboBox::portChosen);
+    picker.lineEdit()->setText(QStringLiteral("Virtuální plotter"));
+    QTest::keyClick(picker.lineEdit(), Qt::Key_Return);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.at(0).at(0).toString(), QStringLiteral("Virtuální plotter"));
 }
 
 QTEST_MAIN(TestAfComPort)
