@@ -188,6 +188,8 @@ public:
     void NastavComClick();
     void Timer1Timer();
     void AfComPort1DataRecived();
+    // Line index of Memo2 (from 0); empty when there is no such line.
+    QString memo2Line(int index) const;
 
     // --- mainwindow_run.cpp
     void PlotterClick();
@@ -258,6 +260,7 @@ private:
     // connections; a member, so they end before the widgets are torn down
     // (which sends focus events to the controls).
     std::unique_ptr<QObject> m_documentHooks;
+    bool m_memo2EndsWithCr = false; // the last arrival ended in CR
 };
 
 } // namespace veldor

@@ -1,14 +1,98 @@
 // The port picker, Com, the settings dialog, the lamps and the replies.
+#include "app/led.h"
 #include "app/mainwindow.h"
+#include "common/errors.h"
+#include "common/pump.h"
+#include "plotter/afcomport.h"
+#include "plotter/portcombobox.h"
+
+#include <QCheckBox>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
 
 namespace veldor {
 
-void MainWindow::connectPortHandlers() {}
+namespace {
 
-void MainWindow::AfPortComboBox1Change() {}
-void MainWindow::ComClick() {}
-void MainWindow::NastavComClick() {}
-void MainWindow::Timer1Timer() {}
-void MainWindow::AfComPort1DataRecived() {}
+constexpr int kReplyPauseMs = 50;
+
+} // namespace
+
+void MainWindow::connectPortHandlers()
+{
+    connect(AfPortComboBox1, &PortComboBox::portChosen, this, [this](const QString &text) {
+        ErrorBoundary::run([this, text] {
+            AfPortComboBox1Change();
+            AfPortComboBox1->openChosen(text);
+        });
+    });
+    // toggled, not clicked: the keyboard changes the box too. Changes made
+    // by code go through setComChecked, which calls ComClick itself.
+    connect(Com, &QCheckBox::toggled, this, [this] { ErrorBoundary::run([this] { ComClick(); }); });
+    connect(NastavCom, &QPushButton::clicked, this, [this] { ErrorBoundary::run([this] { NastavComClick(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { ErrorBoundary::run([this] { Timer1Timer(); }); });
+    connect(AfComPort1, &AfComPort::OnDataRecived, this,
+            [this] { ErrorBoundary::run([this] { AfComPort1DataRecived(); }); });
+    // Queued: the message box must not open inside the port's own error
+    // signal, and the port has closed itself already.
+    connect(AfComPort1, &AfComPort::linkFailed, this,
+            [](const QString &message) { ErrorBoundary::report(message); }, Qt::QueuedConnection);
+}
+
+void MainWindow::AfPortComboBox1Change()
+{
+    setComChecked(true);
+    ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    StepDelayMs = 175;
+    Timer1->start();
+}
+
+void MainWindow::ComClick()
+{
+    if (Com->isChecked()) {
+        StepDelayMs = 175;
+        Timer1->start();
+        return;
+    }
+    StepDelayMs = 3;
+    Timer1->stop();
+    for (Led *led : {Ldtr, Ldsr, Lrlsd, LRTS, Lcts})
+        led->setLit(false);
+}
+
+void MainWindow::NastavComClick() { AfComPort1->PortSettingsDialog(this); }
+
+void MainWindow::Timer1Timer()
+{
+    Ldtr->setLit(AfComPort1->dtr());
+    Ldsr->setLit(AfComPort1->PortLineState(ModemLine::DSR));
+    Lrlsd->setLit(AfComPort1->PortLineState(ModemLine::RLSD));
+    LRTS->setLit(AfComPort1->rts());
+    Lcts->setLit(AfComPort1->PortLineState(ModemLine::CTS));
+}
+
+void MainWindow::AfComPort1DataRecived()
+{
+    QString text = Memo2->toPlainText();
+    QByteArray arrived = AfComPort1->PortReadAll();
+    // A CR LF split over two arrivals is still one line break.
+    if (m_memo2EndsWithCr && !text.isEmpty() && arrived.startsWith('\n'))
+        arrived.remove(0, 1);
+    if (!arrived.isEmpty())
+        m_memo2EndsWithCr = arrived.endsWith('\r');
+    arrived.replace("\r\n", "\n");
+    arrived.replace('\r', '\n');
+    text += QString::fromLatin1(arrived);
+    Memo2->setPlainText(text);
+    sleepMs(kReplyPauseMs);
+}
+
+QString MainWindow::memo2Line(int index) const
+{
+    const QStringList lines = Memo2->toPlainText().split(QLatin1Char('\n'));
+    return index >= 0 && index < lines.size() ? lines[index] : QString();
+}
 
 } // namespace veldor

@@ -1,39 +1,159 @@
 #include "plotter/afcomport.h"
 
 #include "common/errors.h"
+#include "plotter/serialsettingsdialog.h"
+
+#include <poll.h>
 
 namespace veldor {
 
-AfComPort::AfComPort(QObject *parent) : QObject(parent), m_port(new QSerialPort(this)) {}
+AfComPort::AfComPort(QObject *parent) : QObject(parent), m_port(new QSerialPort(this))
+{
+    m_port->setReadBufferSize(kInputBufferBytes);
+    connect(m_port, &QSerialPort::readyRead, this, [this] {
+        if (m_port->isOpen())
+            Q_EMIT OnDataRecived(static_cast<int>(m_port->bytesAvailable()));
+    });
+    connect(m_port, &QSerialPort::errorOccurred, this, &AfComPort::onError);
+}
 
 AfComPort::~AfComPort() { PortClose(); }
+
+int AfComPort::outputFree() const
+{
+    return isOpen() ? kOutputBufferBytes - static_cast<int>(m_port->bytesToWrite()) : 0;
+}
 
 void AfComPort::PortSend(const QByteArray &text)
 {
     if (text.isEmpty())
         return;
-    const qint64 free = isOpen() ? kOutputBufferBytes - m_port->bytesToWrite() : 0;
+    const int free = outputFree();
     if (!isOpen() || free < text.size())
         throw Error(QStringLiteral("AfComPort1 - Write data error [requested: %1, free: %2]")
                         .arg(text.size())
                         .arg(free));
     m_port->write(text);
-    m_port->flush();
+    pushOut();
+}
+
+// QSerialPort only hands its buffer to the device on the next event-loop
+// pass; a caller that sleeps right after a query needs it on the wire now.
+// flush() writes without asking whether the device has room, and a full
+// device would come back as a resource error, so look first.
+void AfComPort::pushOut()
+{
+    while (m_port->isOpen() && m_port->bytesToWrite() > 0) {
+        pollfd p{m_port->handle(), POLLOUT, 0};
+        if (::poll(&p, 1, 0) != 1 || !(p.revents & POLLOUT))
+            break; // full for now; the event loop sends the rest
+        const qint64 before = m_port->bytesToWrite();
+        if (!m_port->flush() || m_port->bytesToWrite() >= before)
+            break;
+    }
 }
 
 QByteArray AfComPort::PortReadAll() { return isOpen() ? m_port->readAll() : QByteArray(); }
 
-bool AfComPort::PortLineState(ModemLine) const { return false; }
+bool AfComPort::PortLineState(ModemLine line) const
+{
+    if (!isOpen())
+        return false;
+    const QSerialPort::PinoutSignals pins = m_port->pinoutSignals();
+    // A pseudo-terminal has no modem lines: the ioctl fails, which is no
+    // fault of the link.
+    if (m_port->error() == QSerialPort::UnsupportedOperationError)
+        m_port->clearError();
+    switch (line) {
+    case ModemLine::DSR:
+        return pins.testFlag(QSerialPort::DataSetReadySignal);
+    case ModemLine::CTS:
+        return pins.testFlag(QSerialPort::ClearToSendSignal);
+    case ModemLine::RLSD:
+        return pins.testFlag(QSerialPort::DataCarrierDetectSignal);
+    }
+    return false;
+}
 
-bool AfComPort::PortSettingsDialog(QWidget *) { return false; }
+void AfComPort::setDtr(bool on)
+{
+    m_dtr = on;
+    if (isOpen() && !m_port->setDataTerminalReady(on))
+        m_port->clearError();
+}
+
+void AfComPort::setRts(bool on)
+{
+    m_rts = on;
+    // With hardware flow control the driver owns RTS.
+    if (isOpen() && m_settings.flowControl != QSerialPort::HardwareControl && !m_port->setRequestToSend(on))
+        m_port->clearError();
+}
+
+bool AfComPort::PortSettingsDialog(QWidget *parent)
+{
+    if (m_device.isEmpty())
+        return false;
+    SerialSettingsDialog dialog(m_device, m_settings, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    setSettings(dialog.settings());
+    return true;
+}
+
+QString openFailureMessage(const QString &device, QSerialPort::SerialPortError error, const QString &systemText)
+{
+    QString reason;
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        reason = QStringLiteral("no such device; check that it is plugged in and that the name is right");
+        break;
+    case QSerialPort::PermissionError:
+        // Qt reports both a foreign lock file and an exclusive open (EBUSY)
+        // as a permission error; only a real EACCES needs the group.
+        if (systemText.contains(QLatin1String("lock"), Qt::CaseInsensitive)
+            || systemText.contains(QLatin1String("busy"), Qt::CaseInsensitive))
+            reason = QStringLiteral("the port is in use by another program; close that program and choose the port again");
+        else
+            reason = QStringLiteral("permission denied; add your user to the dialout group and log in again");
+        break;
+    case QSerialPort::OpenError:
+        reason = QStringLiteral("the port is already open");
+        break;
+    default:
+        reason = systemText.isEmpty() ? QStringLiteral("unknown error") : systemText;
+        if (!reason.isEmpty())
+            reason[0] = reason[0].toLower();
+        break;
+    }
+    return QStringLiteral("Can't open device %1: %2").arg(device, reason);
+}
 
 void AfComPort::PortOpen(const QString &device)
 {
     PortClose();
     m_device = device;
     m_port->setPortName(device);
-    if (!m_port->open(QIODevice::ReadWrite))
-        throw Error(QStringLiteral("Can't open device %1").arg(device));
+    if (!m_port->open(QIODevice::ReadWrite)) {
+        const QString message = openFailureMessage(device, m_port->error(), m_port->errorString());
+        m_port->clearError();
+        throw Error(message);
+    }
+    applySettings();
+}
+
+void AfComPort::applySettings()
+{
+    m_port->setBaudRate(m_settings.baudRate);
+    m_port->setDataBits(m_settings.dataBits);
+    m_port->setParity(m_settings.parity);
+    m_port->setStopBits(m_settings.stopBits);
+    m_port->setFlowControl(m_settings.flowControl);
+    // A pseudo-terminal refuses the modem-line calls; the lamps then stay
+    // dark, but the link itself works.
+    setDtr(m_dtr);
+    setRts(m_rts);
+    m_port->clearError();
 }
 
 void AfComPort::PortClose()
@@ -44,6 +164,33 @@ void AfComPort::PortClose()
 
 bool AfComPort::isOpen() const { return m_port && m_port->isOpen(); }
 
-void AfComPort::setSettings(const Settings &s) { m_settings = s; }
+void AfComPort::setSettings(const Settings &s)
+{
+    m_settings = s;
+    if (isOpen())
+        applySettings();
+}
+
+void AfComPort::onError(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::ReadError:
+    case QSerialPort::ResourceError: {
+        if (!m_port->isOpen())
+            return;
+        // A vanished device raises these in a tight loop until the port is
+        // closed; the first one ends the link.
+        const QString reason = m_port->errorString();
+        m_port->close();
+        m_port->clearError();
+        Q_EMIT linkFailed(QStringLiteral("The connection to %1 was lost (%2); the device was unplugged or stopped. "
+                                         "The port is closed; choose it again to reconnect.")
+                              .arg(m_device, reason.isEmpty() ? QStringLiteral("no reason given") : reason));
+        return;
+    }
+    default:
+        return;
+    }
+}
 
 } // namespace veldor

@@ -1,0 +1,463 @@
+// The port layer and the window's port controls over real pseudo-terminals.
+#include "app/led.h"
+#include "app/mainwindow.h"
+#include "app/startup.h"
+#include "common/errors.h"
+#include "common/pump.h"
+#include "plotter/afcomport.h"
+#include "plotter/portcombobox.h"
+#include "plotter/ptypeer.h"
+#include "plotter/serialsettingsdialog.h"
+#include "plotter/virtualplotter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace veldor;
+using veldor::test::PtyPeer;
+using veldor::test::escQuery;
+
+namespace {
+
+// Collects what the error box would show.
+struct ReportedErrors {
+    QStringList messages;
+    ReportedErrors()
+    {
+        ErrorBoundary::setReporter([this](const QString &m) { messages.append(m); });
+    }
+    ~ReportedErrors() { ErrorBoundary::resetReporter(); }
+};
+
+QString sendError(AfComPort &port, const QByteArray &text)
+{
+    try {
+        port.PortSend(text);
+    } catch (const Error &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+QString writeError(int requested, int free)
+{
+    return QStringLiteral("AfComPort1 - Write data error [requested: %1, free: %2]").arg(requested).arg(free);
+}
+
+void chooseByTyping(MainWindow &f, const QString &text)
+{
+    QLineEdit *edit = f.AfPortComboBox1->lineEdit();
+    edit->clear();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+QList<bool> lamps(const MainWindow &f)
+{
+    return {f.Ldtr->isLit(), f.Ldsr->isLit(), f.Lrlsd->isLit(), f.LRTS->isLit(), f.Lcts->isLit()};
+}
+
+} // namespace
+
+class TestAfComPort : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sendLeavesAtOnceInOrder();
+    void sendErrors_data();
+    void sendErrors();
+    void sendFailsWhenOutputBufferFull();
+    void emptySendDoesNothing();
+    void openFailureMessages_data();
+    void openFailureMessages();
+    void secondOpenOfHeldPortRefused();
+    void peerVanishingClosesOnce();
+
+    void replies_data();
+    void replies();
+    void repliesArriveOnlyInMessagePasses();
+    void typedPathOpensAndTicksCom();
+    void comWithoutPortLightsDtrAndRtsOnly();
+    void openFailureKeepsComTicked();
+    void virtualPlotterThroughPicker();
+    void settingsDialog();
+    void settingsDialogRoundTrip();
+    void pickerOffersVirtualPlotterLast();
+};
+
+void TestAfComPort::sendLeavesAtOnceInOrder()
+{
+    PtyPeer peer;
+    QVERIFY(peer.isValid());
+    AfComPort port;
+    port.PortOpen(peer.slavePath());
+    port.PortSend("PA100,200;");
+    port.PortSend(escQuery('B'));
+    port.PortSend("PD;");
+    // No event-loop pass: the bytes must be on the wire already.
+    const QByteArray expected = "PA100,200;" + escQuery('B') + "PD;";
+    QCOMPARE(peer.read(expected.size(), 500, false), expected);
+    port.PortClose();
+}
+
+void TestAfComPort::sendErrors_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not open") << false << 3 << writeError(3, 0);
+    QTest::newRow("not open, long") << false << 5000 << writeError(5000, 0);
+    QTest::newRow("larger than the buffer") << true << 2049 << writeError(2049, 2048);
+}
+
+void TestAfComPort::sendErrors()
+{
+    QFETCH(bool, open);
+    QFETCH(int, size);
+    QFETCH(QString, message);
+    PtyPeer peer;
+    AfComPort port;
+    if (open)
+        port.PortOpen(peer.slavePath());
+    QCOMPARE(sendError(port, QByteArray(size, 'x')), message);
+    // All or nothing: a refused text leaves no byte behind.
+    QCOMPARE(peer.readFor(50), QByteArray());
+    port.PortClose();
+}
+
+void TestAfComPort::sendFailsWhenOutputBufferFull()
+{
+    PtyPeer peer;
+    AfComPort port;
+    port.PortOpen(peer.slavePath());
+    // The peer reads nothing: once the kernel's buffer is full the rest
+    // waits in the port's 2048 bytes.
+    const QByteArray chunk(1500, 'y');
+    QString message;
+    int sent = 0;
+    for (; sent < 500 && message.isEmpty(); ++sent)
+        message = sendError(port, chunk);
+    QVERIFY2(!message.isEmpty(), "the output buffer never filled");
+    const int free = port.outputFree();
+    QVERIFY(free < chunk.size());
+    QCOMPARE(message, writeError(chunk.size(), free));
+    // The refused chunk is not queued: exactly the accepted ones arrive.
+    const qint64 accepted = qint64(sent - 1) * chunk.size();
+    QByteArray got;
+    QTRY_VERIFY_WITH_TIMEOUT((got += peer.readNow()).size() >= accepted, 2000);
+    QCOMPARE(got.size() + peer.readFor(100).size(), accepted);
+    port.PortClose();
+}
+
+void TestAfComPort::emptySendDoesNothing()
+{
+    PtyPeer peer;
+    AfComPort port;
+    port.PortSend(QByteArray()); // closed: no error
+    port.PortOpen(peer.slavePath());
+    port.PortSend(QByteArray());
+    QCOMPARE(peer.readFor(50), QByteArray());
+    port.PortClose();
+}
+
+void TestAfComPort::openFailureMessages_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("systemText");
+    QTest::addColumn<QString>("message");
+    const QString dev = QStringLiteral("/dev/ttyUSB0");
+    QTest::newRow("permission")
+        << int(QSerialPort::PermissionError) << "Permission denied"
+        << "Can't open device /dev/ttyUSB0: permission denied; add your user to the dialout group and log in again";
+    QTest::newRow("lock file")
+        << int(QSerialPort::PermissionError) << "Permission error while locking the device"
+        << "Can't open device /dev/ttyUSB0: the port is in use by another program; close that program and choose "
+           "the port again";
+    QTest::newRow("busy") << int(QSerialPort::PermissionError) << "Device or resource busy"
+                          << "Can't open device /dev/ttyUSB0: the port is in use by another program; close that "
+                             "program and choose the port again";
+    QTest::newRow("missing") << int(QSerialPort::DeviceNotFoundError) << "No such file or directory"
+                             << "Can't open device /dev/ttyUSB0: no such device; check that it is plugged in and "
+                                "that the name is right";
+    QTest::newRow("other") << int(QSerialPort::UnknownError) << "Input/output error"
+                           << "Can't open device /dev/ttyUSB0: input/output error";
+}
+
+void TestAfComPort::openFailureMessages()
+{
+    QFETCH(int, error);
+    QFETCH(QString, systemText);
+    QFETCH(QString, message);
+    QCOMPARE(openFailureMessage(QStringLiteral("/dev/ttyUSB0"), QSerialPort::SerialPortError(error), systemText),
+             message);
+}
+
+void TestAfComPort::secondOpenOfHeldPortRefused()
+{
+    PtyPeer peer;
+    AfComPort first;
+    first.PortOpen(peer.slavePath());
+    AfComPort second;
+    QString message;
+    try {
+        second.PortOpen(peer.slavePath());
+    } catch (const Error &e) {
+        message = e.message();
+    }
+    QCOMPARE(message, QStringLiteral("Can't open device %1: the port is in use by another program; close that "
+                                     "program and choose the port again")
+                          .arg(peer.slavePath()));
+    QVERIFY(!second.isOpen());
+    // The holder is not disturbed.
+    QVERIFY(first.isOpen());
+    first.PortSend("PU;");
+    QCOMPARE(peer.read(3), QByteArray("PU;"));
+    first.PortClose();
+    // Once released, the port opens.
+    second.PortOpen(peer.slavePath());
+    QVERIFY(second.isOpen());
+    second.PortClose();
+}
+
+void TestAfComPort::peerVanishingClosesOnce()
+{
+    PtyPeer peer;
+    AfComPort port;
+    QSignalSpy failed(&port, &AfComPort::linkFailed);
+    QSignalSpy arrived(&port, &AfComPort::OnDataRecived);
+    QVERIFY(failed.isValid());
+    port.PortOpen(peer.slavePath());
+    const QString path = peer.slavePath();
+    peer.vanish();
+    QTRY_VERIFY(!port.isOpen());
+    QTest::qWait(300); // a flood would show as more signals here
+    QCOMPARE(failed.count(), 1);
+    const QString message = failed.at(0).at(0).toString();
+    QVERIFY2(message.contains(path) && message.contains(QLatin1String("lost")), qPrintable(message));
+    QCOMPARE(arrived.count(), 0);
+    QCOMPARE(sendError(port, "PU;"), writeError(3, 0));
+    QCOMPARE(port.PortReadAll(), QByteArray());
+    QVERIFY(!port.PortLineState(ModemLine::CTS));
+}
+
+void TestAfComPort::replies_data()
+{
+    QTest::addColumn<QByteArrayList>("pieces");
+    QTest::addColumn<QString>("afterFirst");
+    QTest::addColumn<QString>("final");
+    QTest::newRow("960 in two pieces") << QByteArrayList{"9", "60\r"} << "9" << "960\n";
+    QTest::newRow("0 and 8 in one piece") << QByteArrayList{"0\r8\r"} << "0\n8\n" << "0\n8\n";
+    QTest::newRow("CR LF split over two") << QByteArrayList{"5\r", "\n7\r"} << "5\n" << "5\n7\n";
+    QTest::newRow("LF and CR LF") << QByteArrayList{"1\n2\r\n3"} << "1\n2\n3" << "1\n2\n3";
+}
+
+void TestAfComPort::replies()
+{
+    QFETCH(QByteArrayList, pieces);
+    QFETCH(QString, afterFirst);
+    QFETCH(QString, final);
+    PtyPeer peer;
+    auto w = createWindows();
+    MainWindow &f = *w->Form1;
+    f.AfComPort1->PortOpen(peer.slavePath());
+    for (int i = 0; i < pieces.size(); ++i) {
+        const QString before = f.Memo2->toPlainText();
+        QVERIFY(peer.write(pieces[i]));
+        QTRY_VERIFY(f.Memo2->toPlainText() != before);
+        if (i == 0)
+            QCOMPARE(f.Memo2->toPlainText(), afterFirst);
+    }
+    QTest::qWait(30);
+    QCOMPARE(f.Memo2->toPlainText(), final);
+    QCOMPARE(f.memo2Line(0), final.section(QLatin1Char('\n'), 0, 0));
+    f.AfComPort1->PortClose();
+}
+
+void TestAfComPort::repliesArriveOnlyInMessagePasses()
+{
+    PtyPeer peer;
+    auto w = createWindows();
+    MainWindow &f = *w->Form1;
+    f.AfComPort1->PortOpen(peer.slavePath());
+    QVERIFY(peer.write("1024\r"));
+    veldor::sleepMs(60); // the reply is in the kernel, but no message ran
+    QCOMPARE(f.Memo2->toPlainText(), QString());
+    for (int i = 0; i < 100 && f.Memo2->toPlainText().isEmpty(); ++i) {
+        veldor::processMessages();
+        veldor::sleepMs(5);
+    }
+    QCOMPARE(f.memo2Line(0), QStringLiteral("1024"));
+    f.AfComPort1->PortClose();
+}
+
+void TestAfComPort::typedPathOpensAndTicksCom()
+{
+    ReportedErrors errors;
+    PtyPeer peer;
+    auto w = createWindows();
+    MainWindow &f = *w->Form1;
+    f.ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    QVERIFY(!f.Com->isChecked());
+    chooseByTyping(f, peer.slavePath());
+    QVERIFY(f.Com->isChecked());
+    QCOMPARE(f.StepDelayMs, 175);
+    QVERIFY(f.Timer1->isActive());
+    QCOMPARE(f.ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QVERIFY(f.AfComPort1->isOpen());
+    QCOMPARE(f.AfComPort1->device(), peer.slavePath());
+    QCOMPARE(f.AfPortComboBox1->currentText(), peer.slavePath());
+    // A pseudo-terminal has no modem lines: DTR and RTS show their
+    // settings, the inputs stay dark, and nothing is reported.
+    QTRY_COMPARE(lamps(f), (QList<bool>{true, false, false, true, false}));
+    QTest::qWait(250);
+    QCOMPARE(errors.messages, QStringList());
+    f.AfComPort1->PortSend("PU;");
+    QCOMPARE(peer.read(3), QByteArray("PU;"));
+    f.AfComPort1->PortClose();
+}
+
+void TestAfComPort::comWithoutPortLightsDtrAndRtsOnly()
+{
+    auto w = createWindows();
+    MainWindow &f = *w->Form1;
+    f.Com->click();
+    QVERIFY(f.Com->isChecked());
+    QCOMPARE(f.StepDelayMs, 175);
+    QTRY_COMPARE(lamps(f), (QList<bool>{true, false, false, true, false}));
+    QCOMPARE(sendError(*f.AfComPort1, "PU;"), writeError(3, 0));
+    f.Com->click();
+    QCOMPARE(f.StepDelayMs, 3);
+    QCOMPARE(lamps(f), (QList<bool>{false, false, false, false, false}));
+    QVERIFY(!f.Timer1->isActive());
+    QTest::qWait(300);
+    QCOMPARE(lamps(f), (QList<bool>{false, false, false, false, false}));
+}
+
+void TestAfComPort::openFailureKeepsComTicked()
+{
+    ReportedErrors errors;
+    auto w = createWindows();
+    MainWindow &f = *w->Form1;
+    chooseByTyping(f, QStringLiteral("/dev/ttyNOSUCH7"));
+    QCOMPARE(errors.messages,
+             QStringList{QStringLiteral("Can't open device /dev/ttyNOSUCH7: no such device; check that it is plugged "
+                                        "in and that the name is right")});
+    QVERIFY(f.Com->isChecked());
+    QVERIFY(!f.AfComPort1->isOpen());
+}
+
+void TestAfComPort::virtualPlotterThroughPicker()
+{
+    ReportedErrors errors;
+    auto w = createWindows();
+    MainWindow &f = *w->Form1;
+    PortComboBox *picker = f.AfPortComboBox1;
+    const int index = picker->findText(QStringLiteral("Virtuální plotter"));
+    QVERIFY(index >= 0);
+    Q_EMIT picker->activated(index);
+    QCOMPARE(errors.messages, QStringList());
+    QVERIFY(f.Com->isChecked());
+    QVERIFY(picker->virtualPlotter());
+    QVERIFY(f.AfComPort1->isOpen());
+    QCOMPARE(f.AfComPort1->device(), picker->virtualPlotter()->devicePath());
+
+    // As the run loop asks: send the query, then let messages run in short
+    // passes until line 0 is complete.
+    f.Memo2->clear();
+    f.AfComPort1->PortSend(escQuery('B'));
+    veldor::sleepMs(30);
+    for (int i = 0; i < 200 && f.Memo2->blockCount() < 2; ++i) {
+        veldor::processMessages();
+        veldor::sleepMs(5);
+    }
+    QCOMPARE(f.memo2Line(0), QStringLiteral("1024"));
+    f.AfComPort1->PortSend("PU0,0;");
+    QTRY_COMPARE(picker->virtualPlotter()->receivedLog(), escQuery('B') + "PU0,0;");
+
+    // The plotter goes away: told once, the port closed, sends refused.
+    picker->virtualPlotter()->stop();
+    QTRY_VERIFY(!f.AfComPort1->isOpen());
+    QTRY_COMPARE(errors.messages.size(), 1);
+    QTest::qWait(300);
+    QCOMPARE(errors.messages.size(), 1);
+    QCOMPARE(sendError(*f.AfComPort1, "PU;"), writeError(3, 0));
+}
+
+void TestAfComPort::settingsDialog()
+{
+    PtyPeer peer;
+    auto w = createWindows();
+    MainWindow &f = *w->Form1;
+    bool shown = false;
+    auto answerDialog = [&](const QString &baud) {
+        QTimer::singleShot(200, [&shown, baud] {
+            auto *d = qobject_cast<SerialSettingsDialog *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            shown = true;
+            d->baudRate()->setCurrentText(baud);
+            d->parity()->setCurrentIndex(d->parity()->findData(int(QSerialPort::EvenParity)));
+            d->accept();
+        });
+    };
+    // No port chosen yet: no dialog, nothing changes.
+    answerDialog(QStringLiteral("1200"));
+    f.NastavCom->click();
+    QTest::qWait(300);
+    QVERIFY(!shown);
+    QCOMPARE(f.AfComPort1->settings(), AfComPort::Settings{});
+
+    f.AfComPort1->PortOpen(peer.slavePath());
+    answerDialog(QStringLiteral("19200"));
+    f.NastavCom->click();
+    QVERIFY(shown);
+    AfComPort::Settings expected;
+    expected.baudRate = 19200;
+    expected.parity = QSerialPort::EvenParity;
+    QCOMPARE(f.AfComPort1->settings(), expected);
+    // Still a working link after the settings were applied.
+    f.AfComPort1->PortSend("PU;");
+    QCOMPARE(peer.read(3), QByteArray("PU;"));
+    f.AfComPort1->PortClose();
+}
+
+void TestAfComPort::settingsDialogRoundTrip()
+{
+    AfComPort::Settings s;
+    s.baudRate = 4800;
+    s.dataBits = QSerialPort::Data7;
+    s.parity = QSerialPort::OddParity;
+    s.stopBits = QSerialPort::TwoStop;
+    s.flowControl = QSerialPort::SoftwareControl;
+    SerialSettingsDialog dialog(QStringLiteral("/dev/ttyS0"), s);
+    QCOMPARE(dialog.settings(), s);
+    QVERIFY(dialog.windowTitle().contains(QLatin1String("/dev/ttyS0")));
+}
+
+void TestAfComPort::pickerOffersVirtualPlotterLast()
+{
+    PortComboBox picker;
+    QVERIFY(picker.isEditable());
+    QVERIFY(picker.count() >= 1);
+    QCOMPARE(picker.itemText(picker.count() - 1), QStringLiteral("Virtuální plotter"));
+    for (int i = 0; i + 1 < picker.count(); ++i)
+        QVERIFY2(picker.itemText(i).startsWith(QLatin1String("/dev/")), qPrintable(picker.itemText(i)));
+    QCOMPARE(picker.currentText(), QString()); // nothing chosen at start
+
+    // A listed name typed in full and Enter chooses it, once.
+    QSignalSpy chosen(&picker, &PortComboBox::portChosen);
+    picker.lineEdit()->setText(QStringLiteral("Virtuální plotter"));
+    QTest::keyClick(picker.lineEdit(), Qt::Key_Return);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.at(0).at(0).toString(), QStringLiteral("Virtuální plotter"));
+}
+
+QTEST_MAIN(TestAfComPort)
+#include "tst_afcomport.moc"
