@@ -1,0 +1,126 @@
+// Soak run: a plot of 20,000 lines through the window's run loop against the
+// virtual plotter with a fast drain. The run's pauses are kept in shape but
+// run 50 times fast. Prints the time, the memory of the process at start and
+// end, and whether the plotter received every line exactly once, in order.
+#include "app/mainwindow.h"
+#include "app/startup.h"
+#include "common/errors.h"
+#include "common/pump.h"
+#include "document/commandlist.h"
+#include "plotter/afcomport.h"
+#include "plotter/virtualplotter.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QThread>
+#include <cstdio>
+
+using namespace veldor;
+
+namespace {
+
+class FastPump : public Pump {
+public:
+    explicit FastPump(int speedUp) : m_speedUp(speedUp) { m_clock.start(); }
+    void sleepMs(int ms) override { QThread::usleep(static_cast<unsigned long>(ms) * 1000 / m_speedUp); }
+    qint64 nowMs() override { return m_clock.elapsed() * m_speedUp; }
+
+private:
+    int m_speedUp;
+    QElapsedTimer m_clock;
+};
+
+long rssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int lines = argc > 1 ? QByteArray(argv[1]).toInt() : 20000;
+    const int speedUp = argc > 2 ? QByteArray(argv[2]).toInt() : 50;
+
+    QList<QByteArray> list;
+    list.reserve(lines);
+    for (int i = 0; i < lines; ++i) {
+        const int x = (i * 37) % 10000;
+        const int y = (i * 91) % 7000;
+        switch (i % 4) {
+        case 0: list << "PU" + QByteArray::number(x) + ',' + QByteArray::number(y) + ';'; break;
+        case 1: list << "PD" + QByteArray::number(x + 50) + ',' + QByteArray::number(y) + ',' + QByteArray::number(x + 50) + ',' + QByteArray::number(y + 50) + ';'; break;
+        case 2: list << "PA" + QByteArray::number(y) + ',' + QByteArray::number(x % 7000) + ';'; break;
+        default: list << "SP" + QByteArray::number(i % 8 + 1) + ';'; break;
+        }
+    }
+
+    VirtualPlotter::Options options;
+    options.drainBytesPerSecond = 200000;
+    options.baudRate = 0;
+    VirtualPlotter plotter(options);
+    plotter.start();
+
+    FastPump pump(speedUp);
+    Pump::setInstance(&pump);
+    QString failure;
+    ErrorBoundary::setReporter([&failure](const QString &m) {
+        if (failure.isEmpty())
+            failure = m;
+    });
+    auto windows = createWindows();
+    MainWindow &f = *windows->Form1;
+    f.commandList().setItems(list);
+    f.AfComPort1->PortOpen(plotter.devicePath());
+    f.setComChecked(true);
+    f.ListBox1->selectionModel()->setCurrentIndex(f.commandList().index(0), QItemSelectionModel::ClearAndSelect);
+
+    const long rssStart = rssKb();
+    QElapsedTimer t;
+    t.start();
+    ErrorBoundary::run([&f] { f.PlotterClick(); });
+    const double seconds = t.elapsed() / 1000.0;
+
+    // What the plotter must hold: each line after its query, plus the pen
+    // box's sends where a line changes it.
+    QByteArray expected;
+    bool penDown = true;
+    for (const QByteArray &line : list) {
+        expected += "\x1b.B:" + line;
+        if (line.startsWith("PD") && !penDown) {
+            expected += "PD;";
+            penDown = true;
+        } else if (line.startsWith("PU") && penDown) {
+            expected += "PU;";
+            penDown = false;
+        }
+    }
+    QElapsedTimer settle;
+    settle.start();
+    while (plotter.receivedLog().size() < expected.size() && settle.elapsed() < 5000)
+        QThread::msleep(10);
+    const long rssEnd = rssKb();
+    const bool exact = plotter.receivedLog() == expected;
+
+    std::printf("soak  %d lines in %.1f s (pauses %dx fast), %.0f lines/s\n", lines, seconds, speedUp,
+                lines / seconds);
+    std::printf("soak  memory at start %ld kB, at end %ld kB\n", rssStart, rssEnd);
+    std::printf("soak  plotter log %s (%lld of %lld bytes), plotter error code %d\n",
+                exact ? "holds every line once, in order" : "DIFFERS",
+                static_cast<long long>(plotter.receivedLog().size()), static_cast<long long>(expected.size()),
+                plotter.errorCode());
+    if (!failure.isEmpty())
+        std::printf("soak  error: %s\n", failure.toLocal8Bit().constData());
+    Pump::setInstance(nullptr);
+    return exact && failure.isEmpty() && plotter.errorCode() == 0 ? 0 : 1;
+}
