@@ -190,6 +190,8 @@ public:
     void AfComPort1DataRecived();
     // Line index of Memo2 (from 0); empty when there is no such line.
     QString memo2Line(int index) const;
+    // The lines of Memo2; a line break at the very end adds no line.
+    QStringList memo2Lines() const;
 
     // --- mainwindow_run.cpp
     void PlotterClick();

@@ -17,6 +17,7 @@ namespace veldor {
 namespace {
 
 constexpr int kReplyPauseMs = 50;
+constexpr qsizetype kMemo2MaxChars = 64 * 1024;
 
 } // namespace
 
@@ -85,13 +86,28 @@ void MainWindow::AfComPort1DataRecived()
     arrived.replace("\r\n", "\n");
     arrived.replace('\r', '\n');
     text += QString::fromLatin1(arrived);
+    // A plotter that babbles must not fill the memory: only the last part
+    // of what arrived is kept. Replies are a few lines, far below this.
+    if (text.size() > kMemo2MaxChars)
+        text = text.right(kMemo2MaxChars);
     Memo2->setPlainText(text);
     sleepMs(kReplyPauseMs);
 }
 
+QStringList MainWindow::memo2Lines() const
+{
+    const QString text = Memo2->toPlainText();
+    if (text.isEmpty())
+        return {};
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.constLast().isEmpty())
+        lines.removeLast(); // a break at the very end adds no line
+    return lines;
+}
+
 QString MainWindow::memo2Line(int index) const
 {
-    const QStringList lines = Memo2->toPlainText().split(QLatin1Char('\n'));
+    const QStringList lines = memo2Lines();
     return index >= 0 && index < lines.size() ? lines[index] : QString();
 }
 

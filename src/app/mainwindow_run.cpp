@@ -34,27 +34,6 @@ const QColor kPenColours[9] = {QColor(0, 0, 0),     QColor(0, 0, 0),     QColor(
                                QColor(0, 0, 255),   QColor(0, 255, 0),   QColor(255, 255, 0),
                                QColor(0, 255, 255), QColor(255, 0, 255), QColor(0, 0, 128)};
 
-// The lines of a memo; a line break at the very end adds no line.
-QStringList memoLines(const QPlainTextEdit *memo)
-{
-    QString text = memo->toPlainText();
-    if (text.isEmpty())
-        return {};
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-// Line 0 of the memo is a whole reply once a line break follows it.
-bool firstReplyComplete(const QPlainTextEdit *memo) { return memo->toPlainText().contains(QLatin1Char('\n')); }
-
-QString memoLine(const QPlainTextEdit *memo, int n)
-{
-    const QStringList lines = memoLines(memo);
-    return n < lines.size() ? lines.at(n) : QString();
-}
-
 } // namespace
 
 void MainWindow::connectRunHandlers()
@@ -191,7 +170,7 @@ bool MainWindow::waitForBufferSpace()
         processMessages();
         // Only a whole reply is compared: "9" of "960" would hold the line back.
         const qint64 deadline = Pump::instance().nowMs() + (m_buffer ? m_buffer->replyTimeoutMs() : 1000);
-        while (!firstReplyComplete(Memo2)) {
+        while (!Memo2->toPlainText().contains(QLatin1Char('\n'))) {
             if (StopRequested)
                 return false;
             if (Pump::instance().nowMs() >= deadline)
@@ -201,7 +180,7 @@ bool MainWindow::waitForBufferSpace()
         }
         if (StopRequested)
             return false;
-        const int freeBytes = replyToInt(memoLine(Memo2, 0));
+        const int freeBytes = replyToInt(memo2Line(0));
         const int threshold = m_buffer ? m_buffer->threshold() : BufferWindow::kThresholdStart;
         if (freeBytes >= threshold)
             return true;
@@ -268,7 +247,7 @@ void MainWindow::DotazClick()
         return;
     m_query->show();
     m_query->raise();
-    const QStringList replies = memoLines(Memo2);
+    const QStringList replies = memo2Lines();
     PlotterAnswered = replies.size() > 2;
     if (!PlotterAnswered) {
         m_query->label(1)->setText(QStringLiteral("PLOTTER NEODPOVÍDÁ!"));

@@ -87,6 +87,7 @@ public:
     bool isValid() const { return m_master >= 0; }
     QString slavePath() const { return m_path; }
     int masterFd() const { return m_master; }
+    int slaveFd() const { return m_slave; }
 
     // What the program sent; returns as soon as `count` bytes are there or
     // the time is up.

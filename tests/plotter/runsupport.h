@@ -8,6 +8,7 @@
 #include "common/pump.h"
 #include "document/commandlist.h"
 #include "plotter/afcomport.h"
+#include "ptypeer.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -20,84 +21,40 @@
 #include <memory>
 #include <functional>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <pty.h>
 #include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace veldor::test {
 
-// The plotter's end of a pseudo-terminal pair. The program opens slavePath().
-class PtyPeer {
+// The plotter's end of a pseudo-terminal pair that keeps a log of
+// everything the program sent.
+class RecordingPeer : public PtyPeer {
 public:
-    PtyPeer()
-    {
-        char name[256] = {};
-        termios raw {};
-        cfmakeraw(&raw);
-        if (openpty(&m_master, &m_slave, name, &raw, nullptr) == 0)
-            m_path = QString::fromLocal8Bit(name);
-        fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
-    }
-    ~PtyPeer()
-    {
-        if (m_master >= 0)
-            ::close(m_master);
-        if (m_slave >= 0)
-            ::close(m_slave);
-    }
-    bool isValid() const { return !m_path.isEmpty(); }
-    QString slavePath() const { return m_path; }
-
     // What the program has sent since the last call; also kept in log().
     QByteArray readSent()
     {
         QByteArray out;
-        char buf[4096];
-        while (m_master >= 0) {
-            const ssize_t n = ::read(m_master, buf, sizeof buf);
-            if (n <= 0)
-                break;
-            out.append(buf, n);
-        }
+        for (QByteArray chunk = readNow(); !chunk.isEmpty(); chunk = readNow())
+            out += chunk;
         m_log += out;
         return out;
     }
     const QByteArray &log() const { return m_log; }
-    // The plotter goes away, as a pulled USB adapter does.
+    void clearLog() { m_log.clear(); }
     void vanish()
     {
         readSent();
-        ::close(m_master);
-        m_master = -1;
-    }
-    void clearLog() { m_log.clear(); }
-
-    void write(const QByteArray &bytes)
-    {
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
-            if (n > 0)
-                done += n;
-            else if (n < 0 && errno != EAGAIN && errno != EINTR)
-                return; // gone
-        }
+        PtyPeer::vanish();
     }
     // Bytes the peer wrote that the program has not read yet.
     int pendingForProgram() const
     {
         int n = 0;
-        ioctl(m_slave, FIONREAD, &n);
+        if (slaveFd() >= 0)
+            ioctl(slaveFd(), FIONREAD, &n);
         return n;
     }
 
 private:
-    int m_master = -1;
-    int m_slave = -1;
-    QString m_path;
     QByteArray m_log;
 };
 
@@ -106,7 +63,7 @@ private:
 class FakePump : public Pump {
 public:
     std::function<void()> onPass;
-    PtyPeer *peer = nullptr;
+    RecordingPeer *peer = nullptr;
     qint64 clockMs = 0;
     QList<int> sleeps;
 
@@ -152,7 +109,7 @@ inline QByteArray readable(QByteArray wire) { return wire.replace(kFreeQuery, "?
 struct RunRig {
     std::unique_ptr<Windows> w = createWindows();
     MainWindow *f = w->Form1.get();
-    std::unique_ptr<PtyPeer> peer = std::make_unique<PtyPeer>();
+    std::unique_ptr<RecordingPeer> peer = std::make_unique<RecordingPeer>();
     FakePump pump;
     QStringList errors;
 

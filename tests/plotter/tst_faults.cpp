@@ -23,6 +23,7 @@ private Q_SLOTS:
     void peerVanishingMidRun();
     void outputBufferFull();
     void heldPlotterWaitsUntilStop();
+    void babblingPlotterIsBounded();
     void stopAtEveryStep_data();
     void stopAtEveryStep();
 
@@ -182,6 +183,24 @@ void TestFaults::heldPlotterWaitsUntilStop()
     QVERIFY(wire.startsWith("?PA0,0;??"));
     QVERIFY(!wire.contains("PA1,1;"));
     QCOMPARE(f->ListBox1->currentIndex().row(), 0);
+    checkSettled();
+}
+
+void TestFaults::babblingPlotterIsBounded()
+{
+    // Noise without a line break, far more than any reply.
+    r->openLink();
+    r->pump.onPass = [this] {
+        r->peer->readSent();
+        r->peer->write(QByteArray(8192, 'x'));
+    };
+
+    f->Plotter->click();
+
+    QCOMPARE(r->errors, QStringList{QStringLiteral("Plotter neodpovídá")});
+    QCOMPARE(r->wire(), QByteArray("?"));
+    QVERIFY2(f->Memo2->toPlainText().size() <= 64 * 1024, qPrintable(QString::number(f->Memo2->toPlainText().size())));
+    QVERIFY(f->Memo2->toPlainText().size() >= 32 * 1024); // the latest noise is still shown
     checkSettled();
 }
 
