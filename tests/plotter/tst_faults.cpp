@@ -7,6 +7,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 using namespace veldor;
 using namespace veldor::test;
@@ -188,7 +189,8 @@ void TestFaults::heldPlotterWaitsUntilStop()
 
 void TestFaults::babblingPlotterIsBounded()
 {
-    // Noise without a line break, far more than any reply.
+    // Noise without a line break, half a megabyte of it while the run waits.
+    r->w->Form6->ReplyTimeout->setValue(10000);
     r->openLink();
     r->pump.onPass = [this] {
         r->peer->readSent();
