@@ -32,7 +32,11 @@ PackedLines splitCommandLines(QByteArray text, const Progress &progress = {});
 // end adds no empty line.
 PackedLines splitTextLines(QByteArrayView text);
 
-// Reads a whole file; raises "Cannot open file %s".
+// The largest plot file that is opened.
+inline constexpr qint64 kMaxPlotFileBytes = qint64(1) << 30;
+
+// Reads a whole file; raises "Cannot open file %s", or a plain message for
+// a file above kMaxPlotFileBytes.
 QByteArray readPlotFile(const QString &fileName);
 // Writes through a temporary file renamed over the target, so a failed
 // write leaves an existing file as it was; raises "Cannot create file %s".

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void failedWriteKeepsOldFile();
     void unwritableTarget();
     void missingFile();
+    void oversizedFileRefused();
 };
 
 void TestPlotFile::cleanAndSplit_data()
@@ -300,6 +301,23 @@ void TestPlotFile::missingFile()
         QFAIL("no error raised");
     } catch (const Error &e) {
         QCOMPARE(e.message(), QStringLiteral("Cannot open file /nonexistent/plot.plt"));
+    }
+}
+
+void TestPlotFile::oversizedFileRefused()
+{
+    // A sparse file: its size costs no disk.
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("huge.plt"));
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.resize(kMaxPlotFileBytes + 1));
+    f.close();
+    try {
+        readPlotFile(name);
+        QFAIL("no error raised");
+    } catch (const Error &e) {
+        QCOMPARE(e.message(), QStringLiteral("File %1 is too large to open (1024 MB); the limit is 1024 MB").arg(name));
     }
 }
 
