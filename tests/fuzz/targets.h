@@ -2,6 +2,7 @@
 // The bodies of the fuzz targets. The fuzzers in fuzz/ call them with
 // generated inputs; tests/fuzz/tst_corpus.cpp replays the kept inputs in CI.
 #include "common/errors.h"
+#include "document/plotfile.h"
 #include "interpreter/testhost.h"
 #include "plotter/statusquery.h"
 
@@ -66,6 +67,30 @@ inline void interpreter(const uint8_t *data, size_t size)
     try {
         rig->in.ExecuteCommandLine();
     } catch (const Error &) {
+    }
+}
+
+// Clean-up and splitting of raw file bytes: what is left is kept bytes
+// only, every line but the last ends with ";", no line is empty, and the
+// lines never hold more than the cleaned text.
+inline void cleanup(const uint8_t *data, size_t size)
+{
+    QByteArray text(reinterpret_cast<const char *>(data), qsizetype(size));
+    cleanPlotText(text);
+    for (char c : text)
+        if (!isKeptByte(static_cast<unsigned char>(c)))
+            __builtin_trap();
+    const qsizetype cleaned = text.size();
+    const PackedLines lines = splitCommandLines(std::move(text));
+    if (lines.data.size() > cleaned)
+        __builtin_trap();
+    for (int i = 0; i < lines.count(); ++i) {
+        const qsizetype from = lines.starts[size_t(i)];
+        const qsizetype to = lines.starts[size_t(i) + 1];
+        if (to <= from)
+            __builtin_trap();
+        if (i + 1 < lines.count() && lines.data.at(to - 1) != ';')
+            __builtin_trap();
     }
 }
 

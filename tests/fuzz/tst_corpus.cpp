@@ -22,6 +22,7 @@ void TestFuzzCorpus::replay_data()
     const QList<QPair<QString, Target>> targets = {
         {QStringLiteral("replies"), &veldor::fuzz::replies},
         {QStringLiteral("interpreter"), &veldor::fuzz::interpreter},
+        {QStringLiteral("cleanup"), &veldor::fuzz::cleanup},
     };
     const QDir corpus(QStringLiteral(VELDOR_FUZZ_CORPUS));
     for (const auto &[name, target] : targets) {
