@@ -98,7 +98,11 @@ int main(int argc, char **argv)
 
     int signal = 0;
     sigwait(&stopSignals, &signal);
+    const VirtualPlotter::Timing timing = plotter.timing();
+    const qsizetype received = plotter.receivedLog().size();
     plotter.stop();
+    std::fprintf(stderr, "veldor-plotter: received %lld bytes; plotted for %.1f s, of which the buffer stood empty %.1f s\n",
+                 static_cast<long long>(received), timing.workSeconds, timing.idleSeconds);
     if (!link.isEmpty())
         QFile::remove(link);
     return 0;

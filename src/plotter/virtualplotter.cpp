@@ -90,6 +90,13 @@ struct VirtualPlotter::Impl {
     int error = 0;
     bool view = false;
     bool lever = false;
+    // Idle time: the buffer empty and the pen still, from the first
+    // instruction byte to the end of the last work. A trailing idle stretch
+    // counts only once more data proves it was a gap.
+    bool started = false;
+    double idleSeconds = 0;
+    double pendingIdleSeconds = 0;
+    double workSpanSeconds = 0;
 
     // Thread-only state.
     enum class Parse { Data, Esc, EscDot, AfterQuery, Params };
@@ -189,6 +196,12 @@ int VirtualPlotter::freeBytes() const
     return d->freeLocked();
 }
 
+VirtualPlotter::Timing VirtualPlotter::timing() const
+{
+    std::lock_guard g(d->lock);
+    return {d->workSpanSeconds, d->idleSeconds};
+}
+
 int VirtualPlotter::errorCode() const
 {
     std::lock_guard g(d->lock);
@@ -242,6 +255,15 @@ void VirtualPlotter::Impl::run()
         {
             std::lock_guard g(lock);
             drain(now, dt);
+            if (started) {
+                if (buffer.empty() && !busy) {
+                    pendingIdleSeconds += dt;
+                } else {
+                    idleSeconds += pendingIdleSeconds;
+                    workSpanSeconds += pendingIdleSeconds + dt;
+                    pendingIdleSeconds = 0;
+                }
+            }
         }
         sendDueReplies(now);
     }
@@ -300,6 +322,7 @@ void VirtualPlotter::Impl::data(char byte)
         return;
     }
     buffer.push_back(byte);
+    started = true;
 }
 
 void VirtualPlotter::Impl::control(char letter, Clock::time_point now)

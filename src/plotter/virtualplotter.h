@@ -56,6 +56,14 @@ public:
 
     int freeBytes() const;
     int errorCode() const;
+    // From the first instruction byte to the end of the last work: how long
+    // that took, and how much of it the buffer stood empty with the pen
+    // still (time the host could have kept the plotter busy).
+    struct Timing {
+        double workSeconds = 0;
+        double idleSeconds = 0;
+    };
+    Timing timing() const;
     // VIEW pressed or the paper lever raised hold plotting back.
     void setViewPressed(bool on);
     void setPaperLeverRaised(bool on);

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void answersQueries();
     void queriesNeverEnterBuffer();
     void bufferFillsAndDrains();
+    void idleTimeCountsGapsOnly();
     void overflowLosesDataAndSetsError16();
     void unknownInstructionSetsError11();
     void drainsAtPenPace();
@@ -106,6 +107,24 @@ void TestVirtualPlotter::bufferFillsAndDrains()
     QCOMPARE(client.ask(escQuery('O')), 8);
     plotter.setPaperLeverRaised(true);
     QCOMPARE(client.ask(escQuery('O')), 40);
+}
+
+void TestVirtualPlotter::idleTimeCountsGapsOnly()
+{
+    VirtualPlotter::Options o = fastLink();
+    o.drainBytesPerSecond = 2000;
+    VirtualPlotter plotter(o);
+    plotter.start();
+    DeviceClient client(plotter.devicePath());
+    // 0.1 s of work, a 0.4 s gap, 0.1 s of work, then quiet.
+    QVERIFY(client.write(QByteArray("PA10,10;").repeated(25)));
+    QTest::qWait(500);
+    QVERIFY(client.write(QByteArray("PA10,10;").repeated(25)));
+    QTest::qWait(400);
+    const VirtualPlotter::Timing t = plotter.timing();
+    QVERIFY2(t.idleSeconds > 0.25 && t.idleSeconds < 0.5, qPrintable(QString::number(t.idleSeconds)));
+    // The quiet after the last work is no gap.
+    QVERIFY2(t.workSeconds > 0.45 && t.workSeconds < 0.8, qPrintable(QString::number(t.workSeconds)));
 }
 
 void TestVirtualPlotter::overflowLosesDataAndSetsError16()
