@@ -3,7 +3,7 @@
 # printing its own figures. Not part of CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh hp2xx
+scripts/deps.sh hp2xx bc
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-bench
 export VELDOR_BUILD="$PWD/build-bench"
