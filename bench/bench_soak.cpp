@@ -8,6 +8,7 @@
 #include "common/pump.h"
 #include "document/commandlist.h"
 #include "plotter/afcomport.h"
+#include "plotter/bufferwindow.h"
 #include "plotter/virtualplotter.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QSpinBox>
 #include <QThread>
 #include <cstdio>
 
@@ -80,6 +82,8 @@ int main(int argc, char **argv)
     });
     auto windows = createWindows();
     MainWindow &f = *windows->Form1;
+    // The reply timeout runs on the fast clock too; keep it a real second.
+    windows->Form6->ReplyTimeout->setValue(std::min(60000, 1000 * speedUp));
     f.commandList().setItems(list);
     f.AfComPort1->PortOpen(plotter.devicePath());
     f.setComChecked(true);

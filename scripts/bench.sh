@@ -8,8 +8,14 @@ cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OF
 cmake --build build-bench
 export VELDOR_BUILD="$PWD/build-bench"
 export QT_QPA_PLATFORM=offscreen
+failed=()
 for b in bench/*.sh; do
   [ -e "$b" ] || continue
   echo "== $b"
-  bash "$b"
+  bash "$b" || failed+=("$b")
 done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "FAILED: ${failed[*]}"
+  exit 1
+fi
+echo "all benchmarks and checks done"

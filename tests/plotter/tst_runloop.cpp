@@ -40,6 +40,8 @@ private Q_SLOTS:
     void rangeRule();
     void negativeStartReportsListIndex();
     void comUntickedSendsNothingAndPauses3ms();
+    void wireOfLines_data();
+    void wireOfLines();
     void queryRepeatsUntilThresholdReached();
     void incompleteOrBadReplies_data();
     void incompleteOrBadReplies();
@@ -143,6 +145,39 @@ void TestRunLoop::comUntickedSendsNothingAndPauses3ms()
     QCOMPARE(f->Memo2->toPlainText(), QStringLiteral("kept"));
     QCOMPARE(r->pump.sleeps, QList<int>(5, 3));
     QCOMPARE(f->interpreter().CurrentIndex, 5);
+}
+
+void TestRunLoop::wireOfLines_data()
+{
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<QString>("error");
+    // The pen box sends outside the buffer wait, right after its line.
+    QTest::newRow("PD after the pen went up") << QList<QByteArray>{"PU;", "PD100,100;", "PD200,200;"}
+                                              << QByteArray("?PU;PU;?PD100,100;PD;?PD200,200;") << QString();
+    QTest::newRow("IN lifts the pen") << QList<QByteArray>{"IN;", "PA5,5;"} << QByteArray("?IN;PU;?PA5,5;")
+                                      << QString();
+    // The line went out before the interpreter found the fault.
+    QTest::newRow("interpreter error after the send")
+        << QList<QByteArray>{"PA1,1;", "PA1x,2;", "PA3,3;"} << QByteArray("?PA1,1;?PA1x,2;")
+        << QStringLiteral("'1x' is not a valid integer value");
+}
+
+void TestRunLoop::wireOfLines()
+{
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(QByteArray, wire);
+    QFETCH(QString, error);
+    f->commandList().setItems(lines);
+    r->openLink();
+    r->answerQueries({"1024\r"});
+    r->selectBlock(0, 0);
+
+    f->Plotter->click();
+
+    QCOMPARE(r->wire(), wire);
+    QCOMPARE(r->errors, error.isEmpty() ? QStringList() : QStringList{error});
+    QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
 }
 
 void TestRunLoop::queryRepeatsUntilThresholdReached()
