@@ -238,6 +238,10 @@ private:
     bool m_stepPastEnd = false;
     // The window was closed during a run; it closes when the run ends.
     bool m_closeAfterRun = false;
+    // Empties Memo2 for Clear and the status query, which may run inside
+    // the run's wait for a reply; the wait then asks again.
+    void clearMemo2();
+    int m_memo2Clears = 0;
     // Document helpers (mainwindow_document.cpp).
     void loadChosenFile(const QString &fileName);
     void showTextView();

@@ -63,6 +63,12 @@ void MainWindow::connectRunHandlers()
             });
 }
 
+void MainWindow::clearMemo2()
+{
+    Memo2->clear();
+    ++m_memo2Clears;
+}
+
 int MainWindow::focusIndex() const
 {
     const QModelIndex current = ListBox1->currentIndex();
@@ -165,12 +171,13 @@ bool MainWindow::waitForBufferSpace()
         if (StopRequested)
             return false;
         Memo2->clear();
+        const int clears = m_memo2Clears;
         AfComPort1->PortSend(QByteArray(kQueryFreeBuffer));
         sleepMs(kQueryReplyWaitMs);
         processMessages();
         // Only a whole reply is compared: "9" of "960" would hold the line back.
         const qint64 deadline = Pump::instance().nowMs() + (m_buffer ? m_buffer->replyTimeoutMs() : 1000);
-        while (!Memo2->toPlainText().contains(QLatin1Char('\n'))) {
+        while (!Memo2->toPlainText().contains(QLatin1Char('\n')) && clears == m_memo2Clears) {
             if (StopRequested)
                 return false;
             if (Pump::instance().nowMs() >= deadline)
@@ -180,6 +187,10 @@ bool MainWindow::waitForBufferSpace()
         }
         if (StopRequested)
             return false;
+        // Clear or the status query emptied Memo2 meanwhile (they stay
+        // available during a run): the reply may be gone, so ask again.
+        if (clears != m_memo2Clears)
+            continue;
         const int freeBytes = replyToInt(memo2Line(0));
         const int threshold = m_buffer ? m_buffer->threshold() : BufferWindow::kThresholdStart;
         if (freeBytes >= threshold)
@@ -225,7 +236,7 @@ void MainWindow::Nastav1Click()
 
 void MainWindow::DotazClick()
 {
-    Memo2->clear();
+    clearMemo2();
     processMessages();
     sleepMs(kStatusQuerySettleMs);
     if (!Com->isChecked())
@@ -234,7 +245,7 @@ void MainWindow::DotazClick()
     Label22->setText(QStringLiteral("Stav"));
     Label23->setText(QStringLiteral("Vel. bufferu"));
     Label24->setText(QStringLiteral("Vol. bufferu"));
-    Memo2->clear();
+    clearMemo2();
     if (m_query)
         m_query->clearLabels();
     for (const char *question : {kQueryError, kQueryStatus, kQueryBufferSize, kQueryFreeBuffer}) {
@@ -296,7 +307,7 @@ void MainWindow::ClearClick()
             led->setLit(false);
     }
     setPenChecked(true);
-    Memo2->clear();
+    clearMemo2();
     m_interpreter->UpdateStatusCaption();
 }
 

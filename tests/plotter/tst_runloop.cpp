@@ -48,6 +48,7 @@ private Q_SLOTS:
     void stopDuringWaitSendsNothingMore();
     void stopBetweenLinesKeepsFocusOnLastHighlighted();
     void noRunInsideARun();
+    void clearDuringTheWaitAsksAgain();
     void closeDuringRunEndsAfterTheLine();
     void noPortOpenFailsBeforeTheFirstLine();
     void stepWalksDownAndStopsAtTheEnd();
@@ -318,6 +319,30 @@ void TestRunLoop::noRunInsideARun()
     QVERIFY(r->errors.isEmpty());
     QCOMPARE(f->commandList().count(), 4);
     QVERIFY(!f->textViewShown());
+}
+
+void TestRunLoop::clearDuringTheWaitAsksAgain()
+{
+    f->commandList().setItems(numberedLines(2));
+    r->openLink();
+    r->selectBlock(0, 0);
+    // Clear pressed just after the first reply reached Memo2: the reply is
+    // wiped, and the run must not wait for it in vain.
+    auto cleared = std::make_shared<bool>(false);
+    r->answerQueries({"1024\r"}, [this, cleared] {
+        if (*cleared || !r->peer->log().endsWith(kFreeQuery))
+            return;
+        while (r->peer->pendingForProgram() > 0)
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        *cleared = true;
+        f->Clear->click();
+    });
+
+    f->Plotter->click();
+
+    QVERIFY2(r->errors.isEmpty(), qPrintable(r->errors.join('\n')));
+    QCOMPARE(r->wire(), QByteArray("?SP0;PU;IN;PU0,0;PD;?PA0,0;?PA1,1;"));
 }
 
 void TestRunLoop::closeDuringRunEndsAfterTheLine()
