@@ -197,6 +197,14 @@ void Interpreter::boxToPixels()
     toPixels(BoxRight, BoxBottom);
 }
 
+void Interpreter::figureToPixels()
+{
+    toPixels(CenterX, CenterY);
+    toPixels(StartX, StartY);
+    toPixels(PenX, PenY);
+    boxToPixels();
+}
+
 void Interpreter::boxAround(double x, double y, double r)
 {
     BoxTop = y - r;
@@ -711,10 +719,7 @@ void Interpreter::handleAA()
     PlotX = PenX;
     PlotY = PenY;
 
-    toPixels(CenterX, CenterY);
-    toPixels(StartX, StartY);
-    toPixels(PenX, PenY);
-    boxToPixels();
+    figureToPixels();
 
     arc(px(BoxTop), px(BoxLeft), px(BoxBottom), px(BoxRight), px(StartY), px(StartX), px(PenY), px(PenX));
     moveTo(px(PenY), px(PenX));
@@ -799,10 +804,7 @@ void Interpreter::handleWedge()
     const double a = ChordAngle + SweepAngle;
     PenX = CenterX + r * std::cos(a * kPi / 180);
     PenY = CenterY + r * std::sin(a * kPi / 180);
-    toPixels(CenterX, CenterY);
-    toPixels(StartX, StartY);
-    toPixels(PenX, PenY);
-    boxToPixels();
+    figureToPixels();
     pie(px(BoxTop), px(BoxLeft), px(BoxBottom), px(BoxRight), px(StartY), px(StartX), px(PenY), px(PenX));
     moveTo(px(CenterY), px(CenterX));
     UpdateStatusCaption();

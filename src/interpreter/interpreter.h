@@ -145,6 +145,8 @@ private:
     // Figure values from plotter units to pixels, in place.
     void toPixels(double &x, double &y) const;
     void boxToPixels();
+    // Centre, start, pen and box: every point of an arc or a wedge.
+    void figureToPixels();
     // The bounding box of a circle, in the units of its centre.
     void boxAround(double x, double y, double r);
     void restoreColoursAfterOutline();
