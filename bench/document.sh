@@ -5,13 +5,8 @@
 # time ratio (linear cost gives about 1 : 5).
 # Run by scripts/bench.sh, or alone: bash bench/document.sh (after a build).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-BUILD="${VELDOR_BUILD:-$PWD/build-bench}"
-if [ ! -x "$BUILD/bench/bench_document" ]; then
-  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-  cmake --build "$BUILD" >/dev/null
-fi
-export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false'
+source "$(dirname "$0")/common.bash"
+bench_build bench/bench_document
 BENCH="$BUILD/bench/bench_document"
 VELDOR="$BUILD/src/veldor"
 TMP="$(mktemp -d)"

@@ -6,13 +6,8 @@
 # stood empty; these are the figures a faster sending mode has to beat.
 # Run by scripts/bench.sh, or alone: bash bench/plot.sh [FILE] (after a build).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-BUILD="${VELDOR_BUILD:-$PWD/build-bench}"
-if [ ! -x "$BUILD/src/veldor" ] || [ ! -x "$BUILD/tools/veldor-plotter" ]; then
-  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-  cmake --build "$BUILD" >/dev/null
-fi
-export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false'
+source "$(dirname "$0")/common.bash"
+bench_build src/veldor tools/veldor-plotter
 FILE="${1:-tests/fixtures/sample.plt}"
 TMP="$(mktemp -d)"
 plotter_pid=""

@@ -185,6 +185,34 @@ void Interpreter::resetMapping()
     ScaleY = PlotterStepMm / PixelPitchMm;
 }
 
+void Interpreter::toPixels(double &x, double &y) const
+{
+    x = PlotterToPixelX(x);
+    y = PlotterToPixelY(y);
+}
+
+void Interpreter::boxToPixels()
+{
+    toPixels(BoxLeft, BoxTop);
+    toPixels(BoxRight, BoxBottom);
+}
+
+void Interpreter::figureToPixels()
+{
+    toPixels(CenterX, CenterY);
+    toPixels(StartX, StartY);
+    toPixels(PenX, PenY);
+    boxToPixels();
+}
+
+void Interpreter::boxAround(double x, double y, double r)
+{
+    BoxTop = y - r;
+    BoxLeft = x - r;
+    BoxBottom = y + r;
+    BoxRight = x + r;
+}
+
 // --- Caption
 
 QString Interpreter::statusCaption() const
@@ -217,6 +245,22 @@ void Interpreter::Image1MouseMove(int x, int y)
 
 // --- Window creation, Clear, pen buttons
 
+void Interpreter::resetFillAndTicks()
+{
+    FillType = 1;
+    FillSpacing = 0;
+    FillAngle = 0;
+    resetMapping();
+    TickPos = 0.5;
+    TickNeg = 0.5;
+}
+
+void Interpreter::resetPenWidth()
+{
+    PenWidth = 1;
+    m_canvas.setPenWidth(1);
+}
+
 void Interpreter::FormCreate(const QColor &windowColour)
 {
     m_canvas.image().fill(windowColour);
@@ -228,12 +272,7 @@ void Interpreter::FormCreate(const QColor &windowColour)
     FillStyle = m_canvas.brushStyle();
     PlotX = 2000;
     PlotY = 2000;
-    FillType = 1;
-    FillSpacing = 0;
-    FillAngle = 0;
-    resetMapping();
-    TickPos = 0.5;
-    TickNeg = 0.5;
+    resetFillAndTicks();
 }
 
 void Interpreter::ClearScreen(const QColor &windowColour)
@@ -251,14 +290,8 @@ void Interpreter::ClearScreen(const QColor &windowColour)
     BoxLeft = BoxTop = BoxRight = BoxBottom = 0;
     StartAngle = SweepAngle = ChordAngle = Radius = 0;
     PlotX = PlotY = 0;
-    FillType = 1;
-    FillSpacing = 0;
-    FillAngle = 0;
-    resetMapping();
-    TickPos = 0.5;
-    TickNeg = 0.5;
-    PenWidth = 1;
-    m_canvas.setPenWidth(1);
+    resetFillAndTicks();
+    resetPenWidth();
 }
 
 void Interpreter::SelectPenColour(const QColor &colour)
@@ -512,15 +545,9 @@ void Interpreter::restoreColoursAfterOutline()
 void Interpreter::resetIN()
 {
     m_host.setPenDown(false);
-    FillType = 1;
-    FillSpacing = 0;
-    FillAngle = 0;
     LineTypeNumber = 0;
-    resetMapping();
-    TickPos = 0.5;
-    TickNeg = 0.5;
-    PenWidth = 1;
-    m_canvas.setPenWidth(1);
+    resetFillAndTicks();
+    resetPenWidth();
     m_canvas.setBrushColor(Qt::black);
     m_canvas.setBrushStyle(BrushStyle::Solid);
     m_canvas.setPenStyle(PenStyle::Solid);
@@ -542,8 +569,7 @@ void Interpreter::movePen(bool alwaysDraw, bool drawFromFlag)
         ReadIntParam(PenY);
         PlotX = PenX;
         PlotY = PenY;
-        PenX = PlotterToPixelX(PenX);
-        PenY = PlotterToPixelY(PenY);
+        toPixels(PenX, PenY);
         if (draw)
             lineTo(px(PenY), px(PenX));
         else
@@ -667,10 +693,7 @@ void Interpreter::handleAA()
     const double dx0 = PlotX - CenterX;
     const double dy0 = PlotY - CenterY;
     Radius = roundHalfEven(std::sqrt(dx0 * dx0 + dy0 * dy0));
-    BoxTop = CenterY - Radius;
-    BoxLeft = CenterX - Radius;
-    BoxBottom = CenterY + Radius;
-    BoxRight = CenterX + Radius;
+    boxAround(CenterX, CenterY, Radius);
 
     const double dx = StartX - CenterX;
     const double dy = StartY - CenterY;
@@ -696,16 +719,7 @@ void Interpreter::handleAA()
     PlotX = PenX;
     PlotY = PenY;
 
-    CenterX = PlotterToPixelX(CenterX);
-    StartX = PlotterToPixelX(StartX);
-    PenX = PlotterToPixelX(PenX);
-    BoxLeft = PlotterToPixelX(BoxLeft);
-    BoxRight = PlotterToPixelX(BoxRight);
-    CenterY = PlotterToPixelY(CenterY);
-    StartY = PlotterToPixelY(StartY);
-    PenY = PlotterToPixelY(PenY);
-    BoxTop = PlotterToPixelY(BoxTop);
-    BoxBottom = PlotterToPixelY(BoxBottom);
+    figureToPixels();
 
     arc(px(BoxTop), px(BoxLeft), px(BoxBottom), px(BoxRight), px(StartY), px(StartX), px(PenY), px(PenX));
     moveTo(px(PenY), px(PenX));
@@ -740,16 +754,9 @@ void Interpreter::handleCI()
     }
     StartX = PlotX;
     StartY = PlotY;
-    BoxTop = StartY - Radius;
-    BoxLeft = StartX - Radius;
-    BoxBottom = StartY + Radius;
-    BoxRight = StartX + Radius;
-    StartX = PlotterToPixelX(StartX);
-    StartY = PlotterToPixelY(StartY);
-    BoxLeft = PlotterToPixelX(BoxLeft);
-    BoxTop = PlotterToPixelY(BoxTop);
-    BoxRight = PlotterToPixelX(BoxRight);
-    BoxBottom = PlotterToPixelY(BoxBottom);
+    boxAround(StartX, StartY, Radius);
+    toPixels(StartX, StartY);
+    boxToPixels();
     const qint64 cx = px(StartY);
     const qint64 cy = px(StartX);
     arc(px(BoxTop), px(BoxLeft), px(BoxBottom), px(BoxRight), cx, cy, cx, cy);
@@ -772,10 +779,8 @@ void Interpreter::handleRectangle()
         PenY = PlotY;
     StartX = PlotX;
     StartY = PlotY;
-    StartX = PlotterToPixelX(StartX);
-    StartY = PlotterToPixelY(StartY);
-    PenX = PlotterToPixelX(PenX);
-    PenY = PlotterToPixelY(PenY);
+    toPixels(StartX, StartY);
+    toPixels(PenX, PenY);
     rectangle(px(StartY), px(StartX), px(PenY), px(PenX));
     moveTo(px(StartY), px(StartX));
     UpdateStatusCaption();
@@ -793,25 +798,13 @@ void Interpreter::handleWedge()
     const double r = Radius;
     CenterX = PlotX;
     CenterY = PlotY;
-    BoxTop = CenterY - r;
-    BoxLeft = CenterX - r;
-    BoxBottom = CenterY + r;
-    BoxRight = CenterX + r;
+    boxAround(CenterX, CenterY, r);
     StartX = CenterX + r * std::cos(SweepAngle * kPi / 180);
     StartY = CenterY + r * std::sin(SweepAngle * kPi / 180);
     const double a = ChordAngle + SweepAngle;
     PenX = CenterX + r * std::cos(a * kPi / 180);
     PenY = CenterY + r * std::sin(a * kPi / 180);
-    CenterX = PlotterToPixelX(CenterX);
-    CenterY = PlotterToPixelY(CenterY);
-    StartX = PlotterToPixelX(StartX);
-    StartY = PlotterToPixelY(StartY);
-    PenX = PlotterToPixelX(PenX);
-    PenY = PlotterToPixelY(PenY);
-    BoxLeft = PlotterToPixelX(BoxLeft);
-    BoxTop = PlotterToPixelY(BoxTop);
-    BoxRight = PlotterToPixelX(BoxRight);
-    BoxBottom = PlotterToPixelY(BoxBottom);
+    figureToPixels();
     pie(px(BoxTop), px(BoxLeft), px(BoxBottom), px(BoxRight), px(StartY), px(StartX), px(PenY), px(PenX));
     moveTo(px(CenterY), px(CenterX));
     UpdateStatusCaption();

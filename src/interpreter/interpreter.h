@@ -139,6 +139,16 @@ private:
     void handleTick(bool alongY);
 
     void resetMapping();
+    // The fill, mapping and tick values that start-up, Clear and IN share.
+    void resetFillAndTicks();
+    void resetPenWidth();
+    // Figure values from plotter units to pixels, in place.
+    void toPixels(double &x, double &y) const;
+    void boxToPixels();
+    // Centre, start, pen and box: every point of an arc or a wedge.
+    void figureToPixels();
+    // The bounding box of a circle, in the units of its centre.
+    void boxAround(double x, double y, double r);
     void restoreColoursAfterOutline();
     QString statusCaption() const;
 

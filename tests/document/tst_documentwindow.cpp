@@ -1,3 +1,5 @@
+#include "documentsupport.h"
+
 #include "app/findreplacedialog.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
@@ -18,9 +20,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace veldor;
 
@@ -71,14 +70,6 @@ public:
         Pump::processEvents();
     }
 };
-
-QList<QByteArray> items(const CommandList &list)
-{
-    QList<QByteArray> out;
-    for (int i = 0; i < list.count(); ++i)
-        out << list.at(i);
-    return out;
-}
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
@@ -344,19 +335,12 @@ void TestDocumentWindow::saveFailureKeepsOldFileAndName()
     const QString loaded = form().Edit1->text();
     form().Edit1->setText(QStringLiteral("typed"));
 
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 16;
-    setrlimit(RLIMIT_FSIZE, &small);
     {
+        FileSizeLimit limit(16);
         ModalAnswerer answer;
         answer.fileNames << target;
         ErrorBoundary::run([&] { form().SaveAsClick(); });
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
 
     QCOMPARE(m_errors, QStringList{QStringLiteral("Cannot create file %1").arg(target)});
     QCOMPARE(readPlotFile(target), QByteArray("OLD;\r\n"));

@@ -1,3 +1,5 @@
+#include "documentsupport.h"
+
 #include "common/errors.h"
 #include "document/commandlist.h"
 #include "document/cp1250.h"
@@ -6,9 +8,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace veldor;
 
@@ -19,14 +18,6 @@ QList<QByteArray> items(const PackedLines &lines)
     QList<QByteArray> out;
     for (int i = 0; i < lines.count(); ++i)
         out << lines.data.mid(lines.starts[i], lines.starts[i + 1] - lines.starts[i]);
-    return out;
-}
-
-QList<QByteArray> items(const CommandList &list)
-{
-    QList<QByteArray> out;
-    for (int i = 0; i < list.count(); ++i)
-        out << list.at(i);
     return out;
 }
 
@@ -260,23 +251,18 @@ void TestPlotFile::failedWriteKeepsOldFile()
     const QString name = dir.filePath(QStringLiteral("old.plt"));
     writePlotFile(name, "OLD;\r\n");
 
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 16;
-    setrlimit(RLIMIT_FSIZE, &small);
-    // Below and above the size of the file's write buffer.
     QStringList messages;
-    for (int size : {5000, 100000}) {
-        try {
-            writePlotFile(name, QByteArray(size, 'A'));
-        } catch (const Error &e) {
-            messages << e.message();
+    {
+        FileSizeLimit limit(16);
+        // Below and above the size of the file's write buffer.
+        for (int size : {5000, 100000}) {
+            try {
+                writePlotFile(name, QByteArray(size, 'A'));
+            } catch (const Error &e) {
+                messages << e.message();
+            }
         }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
 
     QCOMPARE(messages, QStringList(2, QStringLiteral("Cannot create file %1").arg(name)));
     QCOMPARE(readPlotFile(name), QByteArray("OLD;\r\n"));

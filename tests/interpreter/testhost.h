@@ -6,9 +6,22 @@
 #include "interpreter/interpreterhost.h"
 
 #include <QList>
+#include <QString>
 #include <QStringList>
 
 #include <vector>
+
+// The status caption the interpreter writes after a figure or a move.
+inline QString statusCaption(qint64 x2, qint64 y2, qint64 radius, qint64 angleA, qint64 angle1)
+{
+    return QStringLiteral("VELDOR - 7341                     Pozice pisátka:       X2: %1,   Y2: %2"
+                          "           poloměr: %3        úhelA:= %4        úhel1:= %5")
+        .arg(x2)
+        .arg(y2)
+        .arg(radius)
+        .arg(angleA)
+        .arg(angle1);
+}
 
 // The window as the interpreter sees it, over plain fields.
 class TestHost : public veldor::InterpreterHost {

@@ -8,17 +8,6 @@ namespace {
 
 const double kPlainScale = 0.0249 / 0.2786;
 
-QString statusCaption(qint64 x2, qint64 y2, qint64 radius, qint64 angleA, qint64 angle1)
-{
-    return QStringLiteral("VELDOR - 7341                     Pozice pisátka:       X2: %1,   Y2: %2"
-                          "           poloměr: %3        úhelA:= %4        úhel1:= %5")
-        .arg(x2)
-        .arg(y2)
-        .arg(radius)
-        .arg(angleA)
-        .arg(angle1);
-}
-
 using Op = CanvasCall::Op;
 
 } // namespace

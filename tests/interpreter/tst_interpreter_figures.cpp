@@ -9,17 +9,6 @@ namespace {
 using Op = CanvasCall::Op;
 using Args = QList<qint64>;
 
-QString statusCaption(qint64 x2, qint64 y2, qint64 radius, qint64 angleA, qint64 angle1)
-{
-    return QStringLiteral("VELDOR - 7341                     Pozice pisátka:       X2: %1,   Y2: %2"
-                          "           poloměr: %3        úhelA:= %4        úhel1:= %5")
-        .arg(x2)
-        .arg(y2)
-        .arg(radius)
-        .arg(angleA)
-        .arg(angle1);
-}
-
 Args argsOf(const CanvasCall &c, int n) { return Args(c.args, c.args + n); }
 
 // The calls of the last line only.

@@ -1,0 +1,19 @@
+# Sourced by the bench scripts (named .bash so that scripts/bench.sh, which
+# runs bench/*.sh, does not run it as a benchmark): the repository as the
+# working folder and the optimised build in $BUILD.
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+BUILD="${VELDOR_BUILD:-$PWD/build-bench}"
+
+# Builds $BUILD when any of the given executables (paths inside it) is
+# missing, then sets Qt to run headless and quiet.
+bench_build() {
+  local exe
+  for exe in "$@"; do
+    if [ ! -x "$BUILD/$exe" ]; then
+      cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+      cmake --build "$BUILD" >/dev/null
+      break
+    fi
+  done
+  export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false'
+}
