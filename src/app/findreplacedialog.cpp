@@ -19,7 +19,7 @@ FindReplaceDialog::FindReplaceDialog(QWidget *parent) : QDialog(parent)
     ReplaceEdit = new QLineEdit;
     ReplaceEdit->setObjectName(QStringLiteral("ReplaceEdit"));
 
-    auto makeButton = [this](const char *name, const QString &caption) {
+    auto makeButton = [](const char *name, const QString &caption) {
         auto *b = new QPushButton(caption);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
