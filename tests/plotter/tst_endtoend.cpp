@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 using namespace veldor;
 
@@ -65,6 +66,7 @@ class TestEndToEnd : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void wholeFileAgainstVirtualPlotter();
+    void viewHoldsTheRunUntilReleased();
 };
 
 void TestEndToEnd::wholeFileAgainstVirtualPlotter()
@@ -107,6 +109,48 @@ void TestEndToEnd::wholeFileAgainstVirtualPlotter()
     const QImage expected(png);
     QVERIFY(!expected.isNull());
     QCOMPARE(f.canvas().image().convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+}
+
+void TestEndToEnd::viewHoldsTheRunUntilReleased()
+{
+    VirtualPlotter::Options options;
+    options.drainBytesPerSecond = 100000;
+    options.baudRate = 0;
+    VirtualPlotter plotter(options);
+    plotter.start();
+    FastPump pump;
+    Pump::setInstance(&pump);
+    QStringList errors;
+    ErrorBoundary::setReporter([&errors](const QString &m) { errors << m; });
+    auto windows = createWindows();
+    MainWindow &f = *windows->Form1;
+    QList<QByteArray> lines;
+    for (int i = 0; i < 30; ++i)
+        lines << "PA" + QByteArray::number(i * 10) + ',' + QByteArray::number(i * 10) + ';';
+    f.commandList().setItems(lines);
+    f.AfComPort1->PortOpen(plotter.devicePath());
+    f.setComChecked(true);
+    f.ListBox1->selectionModel()->setCurrentIndex(f.commandList().index(0), QItemSelectionModel::ClearAndSelect);
+    // VIEW pressed after line 5 holds the plotter's buffer; released a
+    // little later, the run goes on where it waited.
+    f.onRunProgress = [&plotter](int done, int) {
+        if (done != 5)
+            return;
+        plotter.setViewPressed(true);
+        QTimer::singleShot(400, [&plotter] { plotter.setViewPressed(false); });
+    };
+    f.PlotterClick();
+    QTRY_VERIFY_WITH_TIMEOUT(plotter.receivedLog().endsWith(lines.last()), 5000);
+
+    Pump::setInstance(nullptr);
+    ErrorBoundary::resetReporter();
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+    // Every line once and in order; the held lines waited for their turn.
+    QByteArray wire = plotter.receivedLog();
+    const qsizetype queries = wire.count("\x1b.B:");
+    QVERIFY2(queries > lines.size() + 5, qPrintable(QString::number(queries)));
+    QCOMPARE(wire.replace("\x1b.B:", ""), lines.join());
+    QCOMPARE(plotter.errorCode(), 0);
 }
 
 QTEST_MAIN(TestEndToEnd)
