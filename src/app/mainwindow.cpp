@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -153,7 +154,7 @@ void MainWindow::createControls()
     SpinEdit1 = place(new QSpinBox, "SpinEdit1", 128, 160, 48, 22);
     SpinEdit1->setRange(1, 999);
     SpinEdit1->setValue(100);
-    Label4 = label("Label4", QStringLiteral("%"), 180, 168);
+    Label4 = label("Label4", QStringLiteral("%"), 176, 160);
 
     Load = button("Load", QStringLiteral("Load"), 8, 192, 57, 25);
     SaveAs = button("SaveAs", QStringLiteral("SaveAs"), 8, 224, 57, 25);
@@ -183,6 +184,7 @@ void MainWindow::createControls()
 
     Label6 = label("Label6", QStringLiteral("Pen:"), 160, 296);
     Label6->setFont(bold);
+    Label6->resize(Label6->sizeHint().width(), 13); // sized for the bold face
     Odloz = button("Odloz", QStringLiteral("Odlož"), 160, 320, 41, 23);
     static const QColor penColours[8] = {QColor(0, 0, 0),     QColor(255, 0, 0),   QColor(0, 0, 255),
                                          QColor(0, 255, 0),   QColor(255, 255, 0), QColor(0, 255, 255),
@@ -196,7 +198,7 @@ void MainWindow::createControls()
     }
     Label7 = label("Label7", QStringLiteral("VS: 22"), 160, 549);
     Label7->setFont(bold);
-    Label7->resize(45, 13);
+    Label7->resize(qMax(45, Label7->sizeHint().width()), 13);
 
     progres = label("progres", QString(), 8, 711);
     progres->resize(45, 13);
@@ -254,11 +256,23 @@ void MainWindow::connectHandlers()
 
 bool MainWindow::penDown() const { return Pen->isChecked(); }
 void MainWindow::setPenDown(bool down) { setPenChecked(down); }
-int MainWindow::zoomPercent() const { return SpinEdit1->value(); }
+int MainWindow::zoomPercent() const
+{
+    // What the box shows counts, also while it is being typed in; text
+    // that is no whole number counts as 1.
+    bool ok = false;
+    const int typed = SpinEdit1->text().trimmed().toInt(&ok);
+    return ok ? typed : 1;
+}
 int MainWindow::lineCount() const { return m_commandList->count(); }
 QByteArray MainWindow::line(int index) const { return m_commandList->at(index); }
 void MainWindow::setCaption(const QString &caption) { setWindowTitle(caption); }
-void MainWindow::setVelocityLabel(const QString &text) { Label7->setText(text); }
+void MainWindow::setVelocityLabel(const QString &text)
+{
+    Label7->setText(text);
+    // The label grows with its text, so "VS: 10,2" is shown whole.
+    Label7->resize(qMax(45, Label7->sizeHint().width()), 13);
+}
 bool MainWindow::comChecked() const { return Com->isChecked(); }
 void MainWindow::setStepDelayMs(int ms) { StepDelayMs = ms; }
 
@@ -298,6 +312,7 @@ void MainWindow::FormCreate()
     StepDelayMs = Com->isChecked() ? 175 : 3;
     m_interpreter->FormCreate(windowColour);
     m_commandList->setItems({QByteArray(" ")});
+    ListBox1->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
 }
 
 void MainWindow::FormClose()

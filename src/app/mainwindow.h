@@ -246,6 +246,7 @@ private:
     void loadChosenFile(const QString &fileName);
     void showTextView();
     void refreshMemo1();
+    void followListInMemo1();
     void startProgress(const QString &caption, qint64 total);
     void showProgress(qint64 done);
     void stopProgress();

@@ -10,6 +10,7 @@
 
 #include <QEvent>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,7 +122,11 @@ void MainWindow::connectDocumentHandlers()
             m_listKeyPressed = false;
         else if (e->type() == QEvent::FocusOut) {
             m_listKeyPressed = false;
-            ErrorBoundary::run([this] { ListBox1Exit(); });
+            // Another window taking activation (a dialog, the query window)
+            // is no move to another control of this one.
+            const auto reason = static_cast<QFocusEvent *>(e)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                ErrorBoundary::run([this] { ListBox1Exit(); });
         }
         return false;
     });
@@ -275,7 +280,10 @@ void MainWindow::Edit1KeyPress(int key)
         return; // the run reads the list; it must not change under it
     if (key != 13)
         return;
-    m_commandList->insert(currentLineIndex(), encodeCp1250(Edit1->text()));
+    // An empty list has its focus at 0, where the first line goes.
+    const int at = m_commandList->count() == 0 ? 0 : currentLineIndex();
+    m_commandList->insert(at, encodeCp1250(Edit1->text()));
+    followListInMemo1();
     ListBox1->setFocus();
 }
 
@@ -287,6 +295,16 @@ void MainWindow::NahraditClick()
         m_commandList->remove(currentLineIndex());
     else
         m_commandList->replace(currentLineIndex(), encodeCp1250(Edit1->text()));
+    followListInMemo1();
+}
+
+// A list edit made while the text view is shown (Enter in Edit1, Nahradit
+// in the find-and-replace view) shows there at once, and a save or the
+// switch back to the list keeps it.
+void MainWindow::followListInMemo1()
+{
+    if (textViewShown())
+        refreshMemo1();
 }
 
 // The memo is filled only when it is about to be seen, so that clicks on a
@@ -329,7 +347,12 @@ void MainWindow::ListBox1DblClick()
 
 void MainWindow::Memo1DblClick()
 {
+    if (Running)
+        return; // the run reads the list; it must not change under it
     m_commandList->setPacked(splitTextLines(memoBytes(Memo1)));
+    // The rebuilt list starts with its first line as the focus item, as
+    // after a load, so a step or an edit has a line to work on.
+    ListBox1->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
     Memo1->hide();
     ListBox1->show();
     Nahradit->setEnabled(true);

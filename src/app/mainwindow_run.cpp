@@ -294,18 +294,19 @@ void MainWindow::PenClick()
 void MainWindow::ClearClick()
 {
     OdlozClick();
-    m_interpreter->ClearScreen(palette().color(QPalette::Button));
-    if (Com->isChecked()) {
-        Label7->setText(QStringLiteral("VS: 22"));
-        AfComPort1->PortSend(QByteArrayLiteral("IN;PU0,0;"));
-        StepDelayMs = kStepDelayComOnMs;
-        Timer1->start();
-    } else {
-        StepDelayMs = kStepDelayComOffMs;
-        Timer1->stop();
-        for (Led *led : {Ldtr, Ldsr, Lrlsd, LRTS, Lcts})
-            led->setLit(false);
-    }
+    m_interpreter->ClearScreen(palette().color(QPalette::Button), [this] {
+        if (Com->isChecked()) {
+            setVelocityLabel(QStringLiteral("VS: 22"));
+            AfComPort1->PortSend(QByteArrayLiteral("IN;PU0,0;"));
+            StepDelayMs = kStepDelayComOnMs;
+            Timer1->start();
+        } else {
+            StepDelayMs = kStepDelayComOffMs;
+            Timer1->stop();
+            for (Led *led : {Ldtr, Ldsr, Lrlsd, LRTS, Lcts})
+                led->setLit(false);
+        }
+    });
     setPenChecked(true);
     clearMemo2();
     m_interpreter->UpdateStatusCaption();

@@ -1,5 +1,7 @@
 #include "interpreter/interpreter.h"
 
+#include "document/cp1250.h"
+
 #include "common/errors.h"
 #include "interpreter/numberparse.h"
 
@@ -275,7 +277,7 @@ void Interpreter::FormCreate(const QColor &windowColour)
     resetFillAndTicks();
 }
 
-void Interpreter::ClearScreen(const QColor &windowColour)
+void Interpreter::ClearScreen(const QColor &windowColour, const std::function<void()> &afterWipe)
 {
     m_canvas.setPenColor(windowColour);
     m_canvas.setBrushColor(windowColour);
@@ -286,6 +288,10 @@ void Interpreter::ClearScreen(const QColor &windowColour)
     PenColor = Qt::black;
     FillStyle = BrushStyle::Solid;
     moveTo(0, 0);
+    // The plotter's reset goes out here; when it fails, the figure values
+    // stay as they were.
+    if (afterWipe)
+        afterWipe();
     CenterX = CenterY = StartX = StartY = PenX = PenY = 0;
     BoxLeft = BoxTop = BoxRight = BoxBottom = 0;
     StartAngle = SweepAngle = ChordAngle = Radius = 0;
@@ -331,7 +337,8 @@ bool Interpreter::nextToken(std::string_view &token)
 
 void Interpreter::conversionError(std::string_view token)
 {
-    throwConversionError(QString::fromLatin1(token.data(), qsizetype(token.size())));
+    // The line's bytes are in the interface's code page, as the list shows them.
+    throwConversionError(decodeCp1250(QByteArrayView(token.data(), qsizetype(token.size()))));
 }
 
 double Interpreter::convert(std::string_view token)
@@ -651,7 +658,7 @@ void Interpreter::handleVS()
 {
     if (paramsLeft()) {
         const std::string_view all = restOfParams();
-        const QString text = QString::fromLatin1(all.data(), qsizetype(all.size()));
+        const QString text = decodeCp1250(QByteArrayView(all.data(), qsizetype(all.size())));
         double v = 0;
         ReadIntParam(v);
         Velocity = v;

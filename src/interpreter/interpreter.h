@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QString>
+#include <functional>
 
 #include <string>
 #include <string_view>
@@ -58,7 +59,9 @@ public:
     void FormCreate(const QColor &windowColour);
     // The screen side of Clear: wipes the image in the window colour and
     // resets canvas, position, figure values, mapping, ticks and width.
-    void ClearScreen(const QColor &windowColour);
+    // afterWipe runs once the picture is wiped and the canvas reset, before
+    // the figure values are; an error raised there ends the reset.
+    void ClearScreen(const QColor &windowColour, const std::function<void()> &afterWipe = {});
 
     // The screen side of a pen button: canvas pen and brush colour and
     // PenColor.

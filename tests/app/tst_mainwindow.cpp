@@ -9,6 +9,9 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -42,6 +45,17 @@ void TestMainWindow::startState()
     QCOMPARE(f.Label7->text(), QStringLiteral("VS: 22"));
     QCOMPARE(f.commandList().count(), 1);
     QCOMPARE(f.commandList().at(0), QByteArray(" "));
+    // That line is the focus item, so Krok or a click on Edit1 has a line.
+    QCOMPARE(f.ListBox1->currentIndex().row(), 0);
+    QVERIFY(f.ListBox1->selectionModel()->selectedRows().isEmpty());
+    // A non-number in the size box counts as 1.
+    QCOMPARE(f.zoomPercent(), 100);
+    f.SpinEdit1->findChild<QLineEdit *>()->setText(QString());
+    QCOMPARE(f.zoomPercent(), 1);
+    // The velocity label grows with its text.
+    f.setVelocityLabel(QStringLiteral("VS: 10,25"));
+    QVERIFY(f.Label7->width() >= f.Label7->sizeHint().width());
+    QVERIFY(f.Label6->width() >= f.Label6->sizeHint().width());
     QCOMPARE(f.StepDelayMs, 3);
     QVERIFY(!f.Timer1->isActive());
     QCOMPARE(f.Timer1->interval(), 200);

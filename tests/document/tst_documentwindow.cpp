@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QFocusEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -94,6 +95,8 @@ private Q_SLOTS:
     void enterInsertsBeforeCurrent();
     void keyboardMovesCurrentLine();
     void noCurrentLine();
+    void enterOnEmptyListAddsFirstLine();
+    void listEditShowsInTextView();
     void switchViews();
     void saveWritesWhatIsShown();
     void saveRoundTripsLoadedFile();
@@ -231,6 +234,11 @@ void TestDocumentWindow::keyboardMovesCurrentLine()
     form().Edit1->setText(QStringLiteral("unchanged"));
     form().ListBox1->setCurrentIndex(form().commandList().index(2));
     QCOMPARE(form().Edit1->text(), QStringLiteral("unchanged"));
+    // Another window taking activation is no leaving of the list.
+    form().Edit1->setText(QStringLiteral("kept"));
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(form().ListBox1, &away);
+    QCOMPARE(form().Edit1->text(), QStringLiteral("kept"));
     // Leaving the list empties Edit1.
     form().SpinEdit1->setFocus();
     QVERIFY(form().Edit1->text().isEmpty());
@@ -243,6 +251,32 @@ void TestDocumentWindow::noCurrentLine()
     ErrorBoundary::run([&] { form().Edit1Click(); });
     ErrorBoundary::run([&] { form().NahraditClick(); });
     QCOMPARE(m_errors, QStringList(3, QStringLiteral("List index out of bounds (-1)")));
+}
+
+void TestDocumentWindow::enterOnEmptyListAddsFirstLine()
+{
+    form().commandList().clear();
+    form().Edit1->setText(QStringLiteral("IN;"));
+    ErrorBoundary::run([&] { form().Edit1KeyPress(13); });
+    QVERIFY(m_errors.isEmpty());
+    QCOMPARE(items(form().commandList()), (QList<QByteArray>{"IN;"}));
+}
+
+void TestDocumentWindow::listEditShowsInTextView()
+{
+    loadText("IN;PA1,1;");
+    clickLine(1);
+    // Find and replace opens the text view with Nahradit still usable.
+    ErrorBoundary::run([&] { form().Nahradit1Click(); });
+    form().ReplaceDialog1->hide();
+    form().Edit1->setText(QStringLiteral("SP2;"));
+    ErrorBoundary::run([&] { form().Edit1KeyPress(13); });
+    QCOMPARE(form().Memo1->toPlainText(), QStringLiteral("IN;\nSP2;\nPA1,1;\n"));
+    QCOMPARE(form().documentBytes(), QByteArray("IN;\r\nSP2;\r\nPA1,1;\r\n"));
+    // Back in the list, the edit is still there.
+    ErrorBoundary::run([&] { form().Memo1DblClick(); });
+    QCOMPARE(items(form().commandList()), (QList<QByteArray>{"IN;", "SP2;", "PA1,1;"}));
+    QVERIFY(m_errors.isEmpty());
 }
 
 void TestDocumentWindow::switchViews()
@@ -264,6 +298,8 @@ void TestDocumentWindow::switchViews()
     QVERIFY(!form().textViewShown());
     QVERIFY(form().Memo1->isHidden());
     QCOMPARE(items(form().commandList()), (QList<QByteArray>{"IN;", "SP2;", "PU;", "PD;", "PU;PD;"}));
+    // The rebuilt list has its first line as the focus item.
+    QCOMPARE(form().ListBox1->currentIndex().row(), 0);
     for (QPushButton *b : {form().Nahradit, form().Plotter, form().Krok})
         QVERIFY(b->isEnabled());
     QVERIFY(m_errors.isEmpty());

@@ -267,6 +267,21 @@ void TestInterpreter::clearScreen()
     QCOMPARE(r.in.ScaleXMax, 100.0);
     r.in.UpdateStatusCaption();
     QCOMPARE(r.host.caption, statusCaption(0, 0, 0, 0, 0));
+
+    // The plotter's reset fails between the wipe and the figure values:
+    // the picture is wiped, the values stay.
+    QVERIFY(r.run("PA1000,2000;").isEmpty());
+    r.canvas.image().fill(Qt::red);
+    bool raised = false;
+    try {
+        r.in.ClearScreen(QColor(1, 2, 3), [] { throw Error(QStringLiteral("send failed")); });
+    } catch (const Error &) {
+        raised = true;
+    }
+    QVERIFY(raised);
+    QCOMPARE(r.pixel(400, 300), QColor(1, 2, 3).rgb() & 0xFFFFFF);
+    QCOMPARE(r.in.PlotX, 1000.0);
+    QCOMPARE(r.in.PlotY, 2000.0);
 }
 
 void TestInterpreter::penFlagCommands()

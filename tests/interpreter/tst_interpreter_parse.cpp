@@ -146,6 +146,8 @@ void TestInterpreterParse::badParameterMessage_data()
     QTest::newRow("letters") << QByteArray("PDab,1;") << QStringLiteral("'ab' is not a valid integer value");
     QTest::newRow("SP whole text") << QByteArray("SP1,2;") << QStringLiteral("'1,2' is not a valid integer value");
     QTest::newRow("overflow") << QByteArray("SC2147483648;") << QStringLiteral("'2147483648' is not a valid integer value");
+    // The line's bytes read in the interface's code page, as the list shows them.
+    QTest::newRow("code page") << QByteArray("PA1\xE8,2;") << QStringLiteral("'1č' is not a valid integer value");
 }
 
 void TestInterpreterParse::badParameterMessage()

@@ -312,6 +312,7 @@ void TestRunLoop::noRunInsideARun()
         f->Edit1->setText(QStringLiteral("PU;"));
         f->Edit1KeyPress(13);
         f->ListBox1DblClick();
+        f->Memo1DblClick();
     });
 
     f->Plotter->click();
