@@ -242,11 +242,10 @@ void MainWindow::createMenus()
 
 void MainWindow::connectHandlers()
 {
-    auto guarded = [](auto handler) { return [handler] { ErrorBoundary::run(handler); }; };
     connect(Image1, &ImageView::mouseMoved, this,
             [this](int x, int y) { ErrorBoundary::run([=, this] { Image1MouseMove(x, y); }); });
-    connect(About1, &QAction::triggered, this, guarded([this] { About1Click(); }));
-    connect(Pkazy1, &QAction::triggered, this, guarded([this] { Pkazy1Click(); }));
+    connect(About1, &QAction::triggered, this, ErrorBoundary::guard([this] { About1Click(); }));
+    connect(Pkazy1, &QAction::triggered, this, ErrorBoundary::guard([this] { Pkazy1Click(); }));
     connectDocumentHandlers();
     connectPortHandlers();
     connectRunHandlers();

@@ -81,7 +81,6 @@ QByteArray memoBytes(const QPlainTextEdit *memo)
 
 void MainWindow::connectDocumentHandlers()
 {
-    auto guarded = [](auto handler) { return [handler] { ErrorBoundary::run(handler); }; };
 
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
@@ -96,21 +95,21 @@ void MainWindow::connectDocumentHandlers()
     SaveDialog1->setDefaultSuffix(QStringLiteral("plt"));
 
     ReplaceDialog1 = new FindReplaceDialog(this);
-    connect(ReplaceDialog1, &FindReplaceDialog::findNext, this, guarded([this] { ReplaceDialog1Find(); }));
-    connect(ReplaceDialog1, &FindReplaceDialog::replace, this, guarded([this] { ReplaceDialog1Replace(); }));
-    connect(ReplaceDialog1, &FindReplaceDialog::replaceAll, this, guarded([this] { ReplaceDialog1Replace(); }));
+    connect(ReplaceDialog1, &FindReplaceDialog::findNext, this, ErrorBoundary::guard([this] { ReplaceDialog1Find(); }));
+    connect(ReplaceDialog1, &FindReplaceDialog::replace, this, ErrorBoundary::guard([this] { ReplaceDialog1Replace(); }));
+    connect(ReplaceDialog1, &FindReplaceDialog::replaceAll, this, ErrorBoundary::guard([this] { ReplaceDialog1Replace(); }));
 
-    connect(Load, &QPushButton::clicked, this, guarded([this] { LoadClick(); }));
-    connect(SaveAs, &QPushButton::clicked, this, guarded([this] { SaveAsClick(); }));
-    connect(Nahradit, &QPushButton::clicked, this, guarded([this] { NahraditClick(); }));
-    connect(Nahradit1, &QAction::triggered, this, guarded([this] { Nahradit1Click(); }));
-    connect(Edit1, &QLineEdit::returnPressed, this, guarded([this] { Edit1KeyPress(13); }));
+    connect(Load, &QPushButton::clicked, this, ErrorBoundary::guard([this] { LoadClick(); }));
+    connect(SaveAs, &QPushButton::clicked, this, ErrorBoundary::guard([this] { SaveAsClick(); }));
+    connect(Nahradit, &QPushButton::clicked, this, ErrorBoundary::guard([this] { NahraditClick(); }));
+    connect(Nahradit1, &QAction::triggered, this, ErrorBoundary::guard([this] { Nahradit1Click(); }));
+    connect(Edit1, &QLineEdit::returnPressed, this, ErrorBoundary::guard([this] { Edit1KeyPress(13); }));
 
     // A click on a line, or the focus item moved with the keyboard. Lines
     // highlighted by a run do not count.
     m_documentHooks = std::make_unique<QObject>();
     QObject *hooks = m_documentHooks.get();
-    connect(ListBox1, &QListView::clicked, hooks, guarded([this] { ListBox1Click(); }));
+    connect(ListBox1, &QListView::clicked, hooks, ErrorBoundary::guard([this] { ListBox1Click(); }));
     connect(ListBox1->selectionModel(), &QItemSelectionModel::currentChanged, hooks, [this] {
         if (m_listKeyPressed)
             ErrorBoundary::run([this] { ListBox1Click(); });

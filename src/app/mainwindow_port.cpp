@@ -31,11 +31,11 @@ void MainWindow::connectPortHandlers()
     });
     // toggled, not clicked: the keyboard changes the box too. Changes made
     // by code go through setComChecked, which calls ComClick itself.
-    connect(Com, &QCheckBox::toggled, this, [this] { ErrorBoundary::run([this] { ComClick(); }); });
-    connect(NastavCom, &QPushButton::clicked, this, [this] { ErrorBoundary::run([this] { NastavComClick(); }); });
-    connect(Timer1, &QTimer::timeout, this, [this] { ErrorBoundary::run([this] { Timer1Timer(); }); });
+    connect(Com, &QCheckBox::toggled, this, ErrorBoundary::guard([this] { ComClick(); }));
+    connect(NastavCom, &QPushButton::clicked, this, ErrorBoundary::guard([this] { NastavComClick(); }));
+    connect(Timer1, &QTimer::timeout, this, ErrorBoundary::guard([this] { Timer1Timer(); }));
     connect(AfComPort1, &AfComPort::OnDataRecived, this,
-            [this] { ErrorBoundary::run([this] { AfComPort1DataRecived(); }); });
+            ErrorBoundary::guard([this] { AfComPort1DataRecived(); }));
     // Queued: the message box must not open inside the port's own error
     // signal, and the port has closed itself already.
     connect(AfComPort1, &AfComPort::linkFailed, this,

@@ -38,17 +38,16 @@ const QColor kPenColours[9] = {QColor(0, 0, 0),     QColor(0, 0, 0),     QColor(
 
 void MainWindow::connectRunHandlers()
 {
-    auto guarded = [](auto handler) { return [handler] { ErrorBoundary::run(handler); }; };
-    connect(Plotter, &QPushButton::clicked, this, guarded([this] { PlotterClick(); }));
-    connect(Krok, &QPushButton::clicked, this, guarded([this] { KrokClick(); }));
-    connect(Stop, &QPushButton::clicked, this, guarded([this] { StopClick(); }));
-    connect(Nastav1, &QAction::triggered, this, guarded([this] { Nastav1Click(); }));
-    connect(Dotaz, &QPushButton::clicked, this, guarded([this] { DotazClick(); }));
-    connect(Odloz, &QPushButton::clicked, this, guarded([this] { OdlozClick(); }));
-    connect(Pen, &QCheckBox::clicked, this, guarded([this] { PenClick(); }));
-    connect(Clear, &QPushButton::clicked, this, guarded([this] { ClearClick(); }));
+    connect(Plotter, &QPushButton::clicked, this, ErrorBoundary::guard([this] { PlotterClick(); }));
+    connect(Krok, &QPushButton::clicked, this, ErrorBoundary::guard([this] { KrokClick(); }));
+    connect(Stop, &QPushButton::clicked, this, ErrorBoundary::guard([this] { StopClick(); }));
+    connect(Nastav1, &QAction::triggered, this, ErrorBoundary::guard([this] { Nastav1Click(); }));
+    connect(Dotaz, &QPushButton::clicked, this, ErrorBoundary::guard([this] { DotazClick(); }));
+    connect(Odloz, &QPushButton::clicked, this, ErrorBoundary::guard([this] { OdlozClick(); }));
+    connect(Pen, &QCheckBox::clicked, this, ErrorBoundary::guard([this] { PenClick(); }));
+    connect(Clear, &QPushButton::clicked, this, ErrorBoundary::guard([this] { ClearClick(); }));
     for (int n = 1; n <= 8; ++n)
-        connect(PenButtons[n - 1], &QPushButton::clicked, this, guarded([this, n] { PenNClick(n); }));
+        connect(PenButtons[n - 1], &QPushButton::clicked, this, ErrorBoundary::guard([this, n] { PenNClick(n); }));
     // A lost link has been reported once; the run ends after its line
     // rather than failing on the next send with a second message.
     connect(AfComPort1, &AfComPort::linkFailed, this, [this] {

@@ -34,6 +34,12 @@ public:
     // it and is reported; what the handler did before stays. Returns false
     // when the handler ended with an error.
     static bool run(const std::function<void()> &handler);
+    // The handler wrapped for a signal connection: each call runs it
+    // through run().
+    static std::function<void()> guard(std::function<void()> handler)
+    {
+        return [handler = std::move(handler)] { run(handler); };
+    }
 
     // The default reporter shows a critical message box. Tests and the
     // command-line modes install their own.
