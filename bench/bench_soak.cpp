@@ -2,38 +2,18 @@
 // virtual plotter with a fast drain. The run's pauses are kept in shape but
 // run 50 times fast. Prints the time, the memory of the process at start and
 // end, and whether the plotter received every line exactly once, in order.
-#include "app/mainwindow.h"
-#include "app/startup.h"
-#include "common/errors.h"
-#include "common/pump.h"
-#include "document/commandlist.h"
-#include "plotter/afcomport.h"
 #include "plotter/bufferwindow.h"
-#include "plotter/virtualplotter.h"
+#include "plotter/plotrig.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QItemSelectionModel>
-#include <QListView>
 #include <QSpinBox>
-#include <QThread>
 #include <cstdio>
 
 using namespace veldor;
+using namespace veldor::test;
 
 namespace {
-
-class FastPump : public Pump {
-public:
-    explicit FastPump(int speedUp) : m_speedUp(speedUp) { m_clock.start(); }
-    void sleepMs(int ms) override { QThread::usleep(static_cast<unsigned long>(ms) * 1000 / m_speedUp); }
-    qint64 nowMs() override { return m_clock.elapsed() * m_speedUp; }
-
-private:
-    int m_speedUp;
-    QElapsedTimer m_clock;
-};
 
 long rssKb()
 {
@@ -67,27 +47,13 @@ int main(int argc, char **argv)
         }
     }
 
-    VirtualPlotter::Options options;
-    options.drainBytesPerSecond = 200000;
-    options.baudRate = 0;
-    VirtualPlotter plotter(options);
-    plotter.start();
-
-    FastPump pump(speedUp);
-    Pump::setInstance(&pump);
-    QString failure;
-    ErrorBoundary::setReporter([&failure](const QString &m) {
-        if (failure.isEmpty())
-            failure = m;
-    });
-    auto windows = createWindows();
-    MainWindow &f = *windows->Form1;
+    PlotRig rig(200000, speedUp);
+    MainWindow &f = rig.f;
+    VirtualPlotter &plotter = rig.plotter;
     // The reply timeout runs on the fast clock too; keep it a real second.
-    windows->Form6->ReplyTimeout->setValue(std::min(60000, 1000 * speedUp));
+    rig.windows->Form6->ReplyTimeout->setValue(std::min(60000, 1000 * speedUp));
     f.commandList().setItems(list);
-    f.AfComPort1->PortOpen(plotter.devicePath());
-    f.setComChecked(true);
-    f.ListBox1->selectionModel()->setCurrentIndex(f.commandList().index(0), QItemSelectionModel::ClearAndSelect);
+    rig.openLinkFromFirstLine();
 
     const long rssStart = rssKb();
     QElapsedTimer t;
@@ -95,20 +61,7 @@ int main(int argc, char **argv)
     ErrorBoundary::run([&f] { f.PlotterClick(); });
     const double seconds = t.elapsed() / 1000.0;
 
-    // What the plotter must hold: each line after its query, plus the pen
-    // box's sends where a line changes it.
-    QByteArray expected;
-    bool penDown = true;
-    for (const QByteArray &line : list) {
-        expected += "\x1b.B:" + line;
-        if (line.startsWith("PD") && !penDown) {
-            expected += "PD;";
-            penDown = true;
-        } else if (line.startsWith("PU") && penDown) {
-            expected += "PU;";
-            penDown = false;
-        }
-    }
+    const QByteArray expected = expectedWire(list);
     QElapsedTimer settle;
     settle.start();
     while (plotter.receivedLog().size() < expected.size() && settle.elapsed() < 5000)
@@ -123,8 +76,7 @@ int main(int argc, char **argv)
                 exact ? "holds every line once, in order" : "DIFFERS",
                 static_cast<long long>(plotter.receivedLog().size()), static_cast<long long>(expected.size()),
                 plotter.errorCode());
-    if (!failure.isEmpty())
-        std::printf("soak  error: %s\n", failure.toLocal8Bit().constData());
-    Pump::setInstance(nullptr);
-    return exact && failure.isEmpty() && plotter.errorCode() == 0 ? 0 : 1;
+    if (!rig.errors.isEmpty())
+        std::printf("soak  error: %s\n", rig.errors.first().toLocal8Bit().constData());
+    return exact && rig.errors.isEmpty() && plotter.errorCode() == 0 ? 0 : 1;
 }

@@ -1,64 +1,22 @@
 // A whole plot file run with the link on against the virtual plotter: every
 // line arrives once, in order, after its query; the plotter never overflows;
 // and the screen shows what the command-line renderer draws.
-#include "app/mainwindow.h"
-#include "app/startup.h"
-#include "common/errors.h"
-#include "common/pump.h"
-#include "document/commandlist.h"
-#include "plotter/afcomport.h"
-#include "plotter/virtualplotter.h"
+#include "plotrig.h"
 
-#include <QElapsedTimer>
+#include "document/documentsupport.h"
+
 #include <QImage>
-#include <QItemSelectionModel>
-#include <QListView>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 using namespace veldor;
+using namespace veldor::test;
 
 namespace {
 
-// Real sleeps and a real clock, both running ten times fast, so the run
-// keeps its shape (query, pause, reply, line, pause) in a tenth of the time.
-class FastPump : public Pump {
-public:
-    static constexpr int kSpeedUp = 10;
-    void sleepMs(int ms) override { QThread::usleep(static_cast<unsigned long>(ms) * 1000 / kSpeedUp); }
-    qint64 nowMs() override { return m_clock.elapsed() * kSpeedUp; }
-
-private:
-    QElapsedTimer m_clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-};
-
-// What the plotter must have received for the list: each line after its
-// query, followed by the pen box's send where the line changes the box.
-QByteArray expectedWire(const CommandList &list)
-{
-    QByteArray wire;
-    bool penDown = true;
-    for (int i = 0; i < list.count(); ++i) {
-        const QByteArray line = list.at(i);
-        wire += "\x1b.B:" + line;
-        const QByteArray mnemonic = line.trimmed().left(2).toUpper();
-        if (mnemonic == "PD" && !penDown) {
-            wire += "PD;";
-            penDown = true;
-        } else if ((mnemonic == "PU" || mnemonic == "IN") && penDown) {
-            wire += "PU;";
-            penDown = false;
-        }
-    }
-    return wire;
-}
+constexpr int kSpeedUp = 10;
 
 } // namespace
 
@@ -72,33 +30,21 @@ private Q_SLOTS:
 void TestEndToEnd::wholeFileAgainstVirtualPlotter()
 {
     const QString file = QStringLiteral(VELDOR_FIXTURES "/sample.plt");
-    VirtualPlotter::Options options;
-    options.drainBytesPerSecond = 100000; // a fast pen: the test is about the link
-    options.baudRate = 0;
-    VirtualPlotter plotter(options);
-    plotter.start();
-
-    FastPump pump;
-    Pump::setInstance(&pump);
-    QStringList errors;
-    ErrorBoundary::setReporter([&errors](const QString &m) { errors << m; });
-    auto windows = createWindows();
-    MainWindow &f = *windows->Form1;
+    PlotRig rig(100000, kSpeedUp);
+    MainWindow &f = rig.f;
 
     f.LoadFile(file);
     QVERIFY(f.commandList().count() > 300);
-    f.AfComPort1->PortOpen(plotter.devicePath());
-    f.setComChecked(true);
-    f.ListBox1->selectionModel()->setCurrentIndex(f.commandList().index(0), QItemSelectionModel::ClearAndSelect);
+    rig.openLinkFromFirstLine();
     f.PlotterClick();
     // Let the last bytes reach the plotter.
-    QTRY_COMPARE_WITH_TIMEOUT(plotter.receivedLog().size(), expectedWire(f.commandList()).size(), 5000);
+    const QByteArray wire = expectedWire(items(f.commandList()));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.plotter.receivedLog().size(), wire.size(), 5000);
 
-    Pump::setInstance(nullptr);
-    ErrorBoundary::resetReporter();
-    QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
-    QCOMPARE(plotter.receivedLog(), expectedWire(f.commandList()));
-    QCOMPARE(plotter.errorCode(), 0); // no overflow, no unknown instruction
+    rig.settle();
+    QVERIFY2(rig.errors.isEmpty(), qPrintable(rig.errors.join('\n')));
+    QCOMPARE(rig.plotter.receivedLog(), wire);
+    QCOMPARE(rig.plotter.errorCode(), 0); // no overflow, no unknown instruction
 
     QTemporaryDir dir;
     const QString png = dir.filePath(QStringLiteral("render.png"));
@@ -113,24 +59,14 @@ void TestEndToEnd::wholeFileAgainstVirtualPlotter()
 
 void TestEndToEnd::viewHoldsTheRunUntilReleased()
 {
-    VirtualPlotter::Options options;
-    options.drainBytesPerSecond = 100000;
-    options.baudRate = 0;
-    VirtualPlotter plotter(options);
-    plotter.start();
-    FastPump pump;
-    Pump::setInstance(&pump);
-    QStringList errors;
-    ErrorBoundary::setReporter([&errors](const QString &m) { errors << m; });
-    auto windows = createWindows();
-    MainWindow &f = *windows->Form1;
+    PlotRig rig(100000, kSpeedUp);
+    MainWindow &f = rig.f;
+    VirtualPlotter &plotter = rig.plotter;
     QList<QByteArray> lines;
     for (int i = 0; i < 30; ++i)
         lines << "PA" + QByteArray::number(i * 10) + ',' + QByteArray::number(i * 10) + ';';
     f.commandList().setItems(lines);
-    f.AfComPort1->PortOpen(plotter.devicePath());
-    f.setComChecked(true);
-    f.ListBox1->selectionModel()->setCurrentIndex(f.commandList().index(0), QItemSelectionModel::ClearAndSelect);
+    rig.openLinkFromFirstLine();
     // VIEW pressed after line 5 holds the plotter's buffer; released a
     // little later, the run goes on where it waited.
     f.onRunProgress = [&plotter](int done, int) {
@@ -142,9 +78,8 @@ void TestEndToEnd::viewHoldsTheRunUntilReleased()
     f.PlotterClick();
     QTRY_VERIFY_WITH_TIMEOUT(plotter.receivedLog().endsWith(lines.last()), 5000);
 
-    Pump::setInstance(nullptr);
-    ErrorBoundary::resetReporter();
-    QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+    rig.settle();
+    QVERIFY2(rig.errors.isEmpty(), qPrintable(rig.errors.join('\n')));
     // Every line once and in order; the held lines waited for their turn.
     QByteArray wire = plotter.receivedLog();
     const qsizetype queries = wire.count("\x1b.B:");

@@ -1,0 +1,103 @@
+#pragma once
+// The window's run loop against the virtual plotter, with the run's pauses
+// kept in shape but running fast. Shared by the end-to-end test and the
+// soak benchmark.
+
+#include "app/mainwindow.h"
+#include "app/startup.h"
+#include "common/errors.h"
+#include "common/pump.h"
+#include "document/commandlist.h"
+#include "plotter/afcomport.h"
+#include "plotter/virtualplotter.h"
+
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QStringList>
+#include <QThread>
+#include <memory>
+
+namespace veldor::test {
+
+// Real sleeps and a real clock, both running speedUp times fast, so the run
+// keeps its shape (query, pause, reply, line, pause) in a fraction of the time.
+class FastPump : public Pump {
+public:
+    explicit FastPump(int speedUp) : m_speedUp(speedUp) { m_clock.start(); }
+    void sleepMs(int ms) override { QThread::usleep(static_cast<unsigned long>(ms) * 1000 / m_speedUp); }
+    qint64 nowMs() override { return m_clock.elapsed() * m_speedUp; }
+
+private:
+    int m_speedUp;
+    QElapsedTimer m_clock;
+};
+
+// What the plotter must have received for the lines: each line after its
+// query, followed by the pen box's send where the line changes the box.
+inline QByteArray expectedWire(const QList<QByteArray> &lines)
+{
+    QByteArray wire;
+    bool penDown = true;
+    for (const QByteArray &line : lines) {
+        wire += "\x1b.B:" + line;
+        const QByteArray mnemonic = line.trimmed().left(2).toUpper();
+        if (mnemonic == "PD" && !penDown) {
+            wire += "PD;";
+            penDown = true;
+        } else if ((mnemonic == "PU" || mnemonic == "IN") && penDown) {
+            wire += "PU;";
+            penDown = false;
+        }
+    }
+    return wire;
+}
+
+// A started virtual plotter with a fast pen (the link is what is tested),
+// the fast pump, and the windows, with the errors they would show kept.
+struct PlotRig {
+    VirtualPlotter plotter;
+    FastPump pump;
+    QStringList errors;
+    std::unique_ptr<Windows> windows;
+    MainWindow &f;
+
+    PlotRig(int drainBytesPerSecond, int speedUp)
+        : plotter(fastPen(drainBytesPerSecond)), pump(speedUp), windows(start()), f(*windows->Form1)
+    {
+    }
+    ~PlotRig() { settle(); }
+
+    // Opens the plotter's device, ticks Com and puts the focus item on the
+    // first line, so that the run goes from there to the end.
+    void openLinkFromFirstLine()
+    {
+        f.AfComPort1->PortOpen(plotter.devicePath());
+        f.setComChecked(true);
+        f.ListBox1->selectionModel()->setCurrentIndex(f.commandList().index(0), QItemSelectionModel::ClearAndSelect);
+    }
+    // The real pump and the window's own error box again.
+    void settle()
+    {
+        Pump::setInstance(nullptr);
+        ErrorBoundary::resetReporter();
+    }
+
+private:
+    static VirtualPlotter::Options fastPen(int drainBytesPerSecond)
+    {
+        VirtualPlotter::Options o;
+        o.drainBytesPerSecond = drainBytesPerSecond;
+        o.baudRate = 0;
+        return o;
+    }
+    std::unique_ptr<Windows> start()
+    {
+        plotter.start();
+        Pump::setInstance(&pump);
+        ErrorBoundary::setReporter([this](const QString &m) { errors << m; });
+        return createWindows();
+    }
+};
+
+} // namespace veldor::test
