@@ -1,34 +1,13 @@
 // The slowest single lines we know of, each timed on a bare image after the
 // state that makes it worst. No line may take more than 50 ms: past that a
 // run visibly stalls. Prints each time and the verdict.
-#include "interpreter/canvas.h"
-#include "interpreter/interpreter.h"
-#include "interpreter/interpreterhost.h"
-#include "common/errors.h"
+#include "interpreter/testhost.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <cstdio>
 
-using namespace veldor;
-
 namespace {
-
-class Host : public InterpreterHost {
-public:
-    QList<QByteArray> lines;
-    bool pen = true;
-    bool penDown() const override { return pen; }
-    void setPenDown(bool down) override { pen = down; }
-    int zoomPercent() const override { return 999; }
-    int lineCount() const override { return int(lines.size()); }
-    QByteArray line(int index) const override { return lines.at(index); }
-    void setCaption(const QString &) override {}
-    void setVelocityLabel(const QString &) override {}
-    void setSelectedPenButton(int) override {}
-    bool comChecked() const override { return false; }
-    void setStepDelayMs(int) override {}
-};
 
 struct Case {
     const char *setup;
@@ -60,24 +39,15 @@ int main(int argc, char **argv)
     double worst = 0;
     const char *worstLine = "";
     for (const Case &c : kCases) {
-        Host host;
-        Canvas canvas;
-        Interpreter in(host, canvas);
-        in.FormCreate(Qt::white);
-        const QList<QByteArray> setup = QByteArray(c.setup).split(';');
-        for (const QByteArray &s : setup) {
-            if (s.isEmpty())
-                continue;
-            host.lines = {s + ';'};
-            in.CurrentIndex = 0;
-            ErrorBoundary::setReporter([](const QString &) {});
-            ErrorBoundary::run([&in] { in.ExecuteCommandLine(); });
-        }
-        host.lines = {QByteArray(c.line)};
-        in.CurrentIndex = 0;
+        Rig r;
+        r.host.zoom = 999; // the largest figures the size box allows
+        r.in.setCanvasTrace(nullptr); // time the drawing, not the record
+        for (const QByteArray &s : QByteArray(c.setup).split(';'))
+            if (!s.isEmpty())
+                r.run(s + ';');
         QElapsedTimer t;
         t.start();
-        ErrorBoundary::run([&in] { in.ExecuteCommandLine(); });
+        r.run(QByteArray(c.line));
         const double ms = t.nsecsElapsed() / 1e6;
         std::printf("limits %-40s after %-36s %8.3f ms\n", c.line, c.setup, ms);
         if (ms > worst) {
