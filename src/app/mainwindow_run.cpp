@@ -137,8 +137,10 @@ void MainWindow::PlotterClick()
             QTimer::singleShot(0, this, [this] { close(); });
     });
     Interpreter &in = *m_interpreter;
-    for (int k = 0; k < count; ++k) {
-        in.CurrentIndex = first + k;
+    if (count > 0)
+        in.CurrentIndex = first;
+    // After a whole range CurrentIndex is one past its last line.
+    for (int k = 0; k < count; ++k, ++in.CurrentIndex) {
         setListMultiSelect(false);
         in.CurrentLine = m_commandList->at(in.CurrentIndex);
         if (Com->isChecked()) {
@@ -157,10 +159,8 @@ void MainWindow::PlotterClick()
             onRunProgress(k + 1, count);
         if (StopRequested)
             break;
-        if (k + 1 == count)
-            in.CurrentIndex = first + count; // one past the last line run
     }
-    setListMultiSelect(true);
+    // The guard above switches the list back to multi-selection.
     ListBox1->setFocus();
 }
 
