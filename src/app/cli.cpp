@@ -7,6 +7,7 @@
 #include "common/errors.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
@@ -58,14 +59,12 @@ int runWindow(int argc, char **argv)
     return QApplication::exec();
 }
 
-// veldor --plot FILE --port DEVICE [--threshold N]
+// veldor --plot FILE --port DEVICE [--threshold N] [--stream] [--wait-limit SECONDS]
 int runPlot(int argc, char **argv)
 {
-    // A plotter may stand beside a machine without a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // No window is built: the run needs no screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     return runPlotMode(argumentsAfter(argc, argv, 1));
 }
 

@@ -4,11 +4,12 @@
 
 namespace veldor {
 
-// veldor --plot FILE --port DEVICE [--threshold N]: loads FILE, chooses
-// DEVICE, ticks Com, selects the first line and runs the whole list as the
-// Plotter button does. Progress ("line i of n") goes to standard error.
-// Returns the exit code: 0 when the list is done, 1 on an error.
-// Needs a QApplication.
+// veldor --plot FILE --port DEVICE [--threshold N] [--stream]
+// [--wait-limit SECONDS]: loads FILE, opens DEVICE with the link on and runs
+// the whole list as the Plotter button does, without any window. Progress
+// ("line i of n") and where a long wait for buffer room stands go to
+// standard error. Returns the exit code: 0 when the list is done, 1 on an
+// error, 130 when stopped by SIGINT or SIGTERM. Needs a QGuiApplication.
 int runPlotMode(const QStringList &arguments);
 
 } // namespace veldor

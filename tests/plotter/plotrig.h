@@ -11,6 +11,7 @@
 #include "plotter/afcomport.h"
 #include "plotter/virtualplotter.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QListView>
@@ -27,6 +28,10 @@ public:
     explicit FastPump(int speedUp) : m_speedUp(speedUp) { m_clock.start(); }
     void sleepMs(int ms) override { QThread::usleep(static_cast<unsigned long>(ms) * 1000 / m_speedUp); }
     qint64 nowMs() override { return m_clock.elapsed() * m_speedUp; }
+    void singleShot(int ms, QObject *context, std::function<void()> fn) override
+    {
+        Pump::singleShot(ms / m_speedUp, context, std::move(fn));
+    }
 
 private:
     int m_speedUp;
@@ -75,6 +80,17 @@ struct PlotRig {
         f.AfComPort1->PortOpen(plotter.devicePath());
         f.setComChecked(true);
         f.ListBox1->selectionModel()->setCurrentIndex(f.commandList().index(0), QItemSelectionModel::ClearAndSelect);
+    }
+    // Presses Plotter and lets the event loop run until the run has ended;
+    // false when it has not within timeoutMs.
+    bool run(int timeoutMs)
+    {
+        ErrorBoundary::run([this] { f.PlotterClick(); });
+        QElapsedTimer t;
+        t.start();
+        while (f.Running && t.elapsed() < timeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return !f.Running;
     }
     // The real pump and the window's own error box again.
     void settle()

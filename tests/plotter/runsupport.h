@@ -16,10 +16,14 @@
 #include <QList>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QPointer>
+#include <QPushButton>
 #include <QThread>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <functional>
+#include <vector>
 
 #include <sys/ioctl.h>
 
@@ -58,14 +62,20 @@ private:
     QByteArray m_log;
 };
 
-// Sleeps advance a simulated clock. A pass of the queue first lets the
+// A simulated clock. Blocking sleeps advance it; timers wait on it and fire
+// when the test steps it (runUntil). A pass of the queue first lets the
 // test act (onPass), then delivers what the peer wrote before returning.
 class FakePump : public Pump {
 public:
+    // One step of the clock is at most this long, so that a test acting in
+    // its passes sees the waits of the run in fine grain.
+    static constexpr int kStepMs = 5;
+
     std::function<void()> onPass;
     RecordingPeer *peer = nullptr;
     qint64 clockMs = 0;
-    QList<int> sleeps;
+    QList<int> sleeps; // blocking pauses
+    QList<int> pauses; // timers asked for
 
     void sleepMs(int ms) override
     {
@@ -87,6 +97,60 @@ public:
         }
     }
     qint64 nowMs() override { return clockMs; }
+    void singleShot(int ms, QObject *context, std::function<void()> fn) override
+    {
+        pauses << ms;
+        m_timers.push_back({clockMs + qMax(0, ms), m_sequence++, QPointer<QObject>(context), std::move(fn)});
+    }
+
+    // Steps the clock to the next timer, at most kStepMs, and fires every
+    // timer that is due, in order.
+    void advance()
+    {
+        qint64 next = clockMs + kStepMs;
+        for (const Timer &t : m_timers)
+            next = qMin(next, t.due);
+        clockMs = qMax(clockMs, next);
+        for (int guard = 0; guard < 100000; ++guard) {
+            auto due = std::min_element(m_timers.begin(), m_timers.end(), [](const Timer &a, const Timer &b) {
+                return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
+            });
+            if (due == m_timers.end() || due->due > clockMs)
+                return;
+            Timer t = std::move(*due);
+            m_timers.erase(due);
+            if (t.context)
+                t.fn();
+        }
+    }
+    // Passes of the queue and steps of the clock until done() holds; false
+    // when limitMs of simulated time (or half a minute of real time) went by
+    // first, so that a run that hangs fails the test with a message.
+    bool runUntil(const std::function<bool()> &done, qint64 limitMs = 600000)
+    {
+        const qint64 end = clockMs + limitMs;
+        QElapsedTimer real;
+        real.start();
+        while (!done()) {
+            processEvents();
+            if (done())
+                break;
+            if (clockMs >= end || real.elapsed() > 30000)
+                return false;
+            advance();
+        }
+        return true;
+    }
+
+private:
+    struct Timer {
+        qint64 due;
+        quint64 sequence;
+        QPointer<QObject> context;
+        std::function<void()> fn;
+    };
+    std::vector<Timer> m_timers;
+    quint64 m_sequence = 0;
 };
 
 inline const QByteArray kFreeQuery("\x1b.B:");
@@ -166,6 +230,20 @@ struct RunRig {
         peer->readSent();
         return readable(peer->log());
     }
+    // Presses the button and runs the clock until the run it started has
+    // ended; false (see stuck()) when it never does.
+    bool press(QPushButton *button)
+    {
+        button->click();
+        const bool ended = pump.runUntil([this] { return !f->Running; });
+        m_stuck = ended ? QByteArray()
+                        : "the run did not end; the wire so far: " + wire().toPercentEncoding("?;,");
+        return ended;
+    }
+    const char *stuck() const { return m_stuck.constData(); }
+
+private:
+    QByteArray m_stuck;
 };
 
 } // namespace veldor::test

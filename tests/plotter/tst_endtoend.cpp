@@ -36,7 +36,7 @@ void TestEndToEnd::wholeFileAgainstVirtualPlotter()
     f.LoadFile(file);
     QVERIFY(f.commandList().count() > 300);
     rig.openLinkFromFirstLine();
-    f.PlotterClick();
+    QVERIFY2(rig.run(120000), "the run did not end");
     // Let the last bytes reach the plotter.
     const QByteArray wire = expectedWire(items(f.commandList()));
     QTRY_COMPARE_WITH_TIMEOUT(rig.plotter.receivedLog().size(), wire.size(), 5000);
@@ -75,7 +75,7 @@ void TestEndToEnd::viewHoldsTheRunUntilReleased()
         plotter.setViewPressed(true);
         QTimer::singleShot(400, [&plotter] { plotter.setViewPressed(false); });
     };
-    f.PlotterClick();
+    QVERIFY2(rig.run(60000), "the run did not end");
     QTRY_VERIFY_WITH_TIMEOUT(plotter.receivedLog().endsWith(lines.last()), 5000);
 
     rig.settle();

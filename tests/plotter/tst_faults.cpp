@@ -83,7 +83,7 @@ void TestFaults::badReplies()
     r->openLink();
     r->answerQueries(replies);
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
 
     QCOMPARE(r->wire(), wire);
     QCOMPARE(r->errors, error.isEmpty() ? QStringList() : QStringList{error});
@@ -104,7 +104,7 @@ void TestFaults::lateReplyEndsTheRun()
         }
     };
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
 
     QCOMPARE(r->errors, QStringList{QStringLiteral("Plotter neodpovídá")});
     QCOMPARE(r->wire(), QByteArray("?"));
@@ -119,7 +119,7 @@ void TestFaults::peerVanishingMidRun()
             r->peer->vanish();
     });
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
     QCoreApplication::processEvents(); // the report comes queued
 
     // One message in plain words, not a flood and not a second box for the
@@ -148,7 +148,7 @@ void TestFaults::outputBufferFull()
     r->openLink();
     r->pump.onPass = [this] { r->peer->write("1024\r"); };
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
 
     QCOMPARE(r->errors.size(), 1);
     QVERIFY2(r->errors.first().startsWith(QStringLiteral("AfComPort1 - Write data error [requested: ")),
@@ -177,7 +177,7 @@ void TestFaults::heldPlotterWaitsUntilStop()
             f->Stop->click();
     });
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
 
     QVERIFY(r->errors.isEmpty());
     const QByteArray wire = r->wire();
@@ -197,7 +197,7 @@ void TestFaults::babblingPlotterIsBounded()
         r->peer->write(QByteArray(8192, 'x'));
     };
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
 
     QCOMPARE(r->errors, QStringList{QStringLiteral("Plotter neodpovídá")});
     QCOMPARE(r->wire(), QByteArray("?"));
@@ -225,7 +225,7 @@ void TestFaults::stopAtEveryStep()
             f->Stop->click();
     });
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
 
     // Stop lets nothing more out.
     QCOMPARE(r->wire(), stopWhen);

@@ -101,7 +101,7 @@ void TestRunLoop::rangeRule()
     else
         f->ListBox1->selectionModel()->setCurrentIndex(f->commandList().index(2), QItemSelectionModel::Clear);
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
     r->peer->readSent();
 
     QByteArray want;
@@ -123,7 +123,7 @@ void TestRunLoop::negativeStartReportsListIndex()
     r->answerQueries({"1024\r"});
     r->selectBlock(3, 1); // three lines selected, focus on line 1: starts at -1
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
 
     QCOMPARE(r->errors, QStringList{QStringLiteral("List index out of bounds (-1)")});
     QCOMPARE(r->peer->readSent(), QByteArray());
@@ -138,13 +138,13 @@ void TestRunLoop::comUntickedSendsNothingAndPauses3ms()
     f->AfComPort1->PortOpen(r->peer->slavePath());
     f->Memo2->setPlainText(QStringLiteral("kept"));
     r->selectBlock(0, 0);
-    r->pump.sleeps.clear();
+    r->pump.pauses.clear();
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
 
     QCOMPARE(r->peer->readSent(), QByteArray());
     QCOMPARE(f->Memo2->toPlainText(), QStringLiteral("kept"));
-    QCOMPARE(r->pump.sleeps, QList<int>(5, 3));
+    QCOMPARE(r->pump.pauses, QList<int>(5, 3));
     QCOMPARE(f->interpreter().CurrentIndex, 5);
 }
 
@@ -174,7 +174,7 @@ void TestRunLoop::wireOfLines()
     r->answerQueries({"1024\r"});
     r->selectBlock(0, 0);
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
 
     QCOMPARE(r->wire(), wire);
     QCOMPARE(r->errors, error.isEmpty() ? QStringList() : QStringList{error});
@@ -188,7 +188,7 @@ void TestRunLoop::queryRepeatsUntilThresholdReached()
     r->answerQueries({"800\r", "1000\r", "500\r", "960\r"});
     r->selectBlock(0, 0);
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
     r->peer->readSent();
 
     QVERIFY2(r->errors.isEmpty(), qPrintable(r->errors.join('\n')));
@@ -198,7 +198,7 @@ void TestRunLoop::queryRepeatsUntilThresholdReached()
     r->peer->clearLog();
     r->answerQueries({"1000\r", "1024\r"});
     r->selectBlock(1, 1);
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
     r->peer->readSent();
     QCOMPARE(readable(r->peer->log()), QByteArray("??PA1,1;"));
 }
@@ -238,7 +238,7 @@ void TestRunLoop::incompleteOrBadReplies()
             r->peer->write(rest->takeFirst());
     };
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
     r->peer->readSent();
 
     QCOMPARE(r->errors, error.isEmpty() ? QStringList() : QStringList{error});
@@ -267,7 +267,7 @@ void TestRunLoop::stopDuringWaitSendsNothingMore()
         }
     };
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
     r->peer->readSent();
 
     QVERIFY2(r->errors.isEmpty(), qPrintable(r->errors.join('\n')));
@@ -288,7 +288,7 @@ void TestRunLoop::stopBetweenLinesKeepsFocusOnLastHighlighted()
             f->Stop->click();
     });
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
     QCOMPARE(r->wire(), QByteArray("?PA2,2;?PA3,3;?PA4,4;"));
     // The line highlighted when Stop came keeps the focus frame.
     QCOMPARE(f->ListBox1->currentIndex().row(), 3);
@@ -315,7 +315,7 @@ void TestRunLoop::noRunInsideARun()
         f->Memo1DblClick();
     });
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
     QCOMPARE(r->wire(), QByteArray("?PA0,0;?PA1,1;?PA2,2;?PA3,3;"));
     QVERIFY(r->errors.isEmpty());
     QCOMPARE(f->commandList().count(), 4);
@@ -340,7 +340,7 @@ void TestRunLoop::clearDuringTheWaitAsksAgain()
         f->Clear->click();
     });
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
 
     QVERIFY2(r->errors.isEmpty(), qPrintable(r->errors.join('\n')));
     QCOMPARE(r->wire(), QByteArray("?SP0;PU;IN;PU0,0;PD;?PA0,0;?PA1,1;"));
@@ -357,7 +357,7 @@ void TestRunLoop::closeDuringRunEndsAfterTheLine()
             f->close();
     });
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
     QCoreApplication::processEvents();
     QCOMPARE(r->wire(), QByteArray("?PA0,0;?PA1,1;"));
     QVERIFY(r->errors.isEmpty());
@@ -371,7 +371,7 @@ void TestRunLoop::noPortOpenFailsBeforeTheFirstLine()
     f->setComChecked(true);
     r->selectBlock(0, 0);
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
 
     QCOMPARE(r->errors, QStringList{QStringLiteral("AfComPort1 - Write data error [requested: 4, free: 0]")});
     QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
@@ -379,7 +379,7 @@ void TestRunLoop::noPortOpenFailsBeforeTheFirstLine()
     f->AfComPort1->PortOpen(r->peer->slavePath());
     r->answerQueries({"1024\r"});
     r->selectBlock(2, 2);
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
     r->peer->readSent();
     QCOMPARE(readable(r->peer->log()), QByteArray("?PA2,2;"));
 }
@@ -390,6 +390,7 @@ void TestRunLoop::stepWalksDownAndStopsAtTheEnd()
     r->openLink();
     r->selectBlock(1, 1);
     r->pump.sleeps.clear();
+    r->pump.pauses.clear();
 
     f->Krok->click();
     QCOMPARE(f->ListBox1->currentIndex().row(), 2);
@@ -403,6 +404,7 @@ void TestRunLoop::stepWalksDownAndStopsAtTheEnd()
     // No query, no pause: the step sends at once.
     QCOMPARE(r->peer->readSent(), QByteArray("PA1,1;PA2,2;"));
     QVERIFY(r->pump.sleeps.isEmpty());
+    QVERIFY(r->pump.pauses.isEmpty());
     QVERIFY2(r->errors.isEmpty(), qPrintable(r->errors.join('\n')));
 }
 
