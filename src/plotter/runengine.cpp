@@ -63,6 +63,9 @@ void RunEngine::start(int first, int count)
     m_awaiting = false;
     m_waitStartMs = -1;
     m_lineStarted = false;
+    m_drainBytesPerMs = 0;
+    m_lastAnswerQueryMs = -1;
+    m_recheckMs = kStreamRecheckMs;
     m_linkOn = m_controls.linkOn();
     m_streaming = m_mode == Mode::Streaming && m_linkOn;
     ++m_token;
@@ -223,6 +226,7 @@ void RunEngine::writeQuery()
     Q_EMIT aboutToQuery();
     m_link.PortSend(QByteArray(m_query));
     m_sentAtQuery = m_link.bytesSent();
+    m_queryWrittenMs = Pump::instance().nowMs();
     if (!m_pauseOver)
         later(m_pauseMs, [this] {
             m_pauseOver = true;
@@ -301,6 +305,16 @@ void RunEngine::streamAskFree()
     ask(kQueryFreeBuffer, 0, [this](int freeBytes) {
         if (freeBytes < 0)
             throw Error(badFreeReply(freeBytes));
+        // What left the buffer between the last two queries: the rise of the
+        // room, plus what was sent between them.
+        if (m_lastAnswerQueryMs >= 0 && m_queryWrittenMs > m_lastAnswerQueryMs) {
+            const qint64 drained = freeBytes - m_lastAnswerFree + (m_sentAtQuery - m_lastAnswerSent);
+            if (drained > 0)
+                m_drainBytesPerMs = double(drained) / double(m_queryWrittenMs - m_lastAnswerQueryMs);
+        }
+        m_lastAnswerQueryMs = m_queryWrittenMs;
+        m_lastAnswerSent = m_sentAtQuery;
+        m_lastAnswerFree = freeBytes;
         m_lastFree = freeBytes;
         m_sentSinceReply = false;
         streamSend();
@@ -358,7 +372,8 @@ void RunEngine::streamSend()
         }
         bool lastPiece = false;
         const int room = streamRoom();
-        const QByteArray piece = nextPiece(room, &lastPiece);
+        const bool batchMayStart = m_sentSinceReply || room >= m_plotterBufferBytes / 4;
+        const QByteArray piece = batchMayStart ? nextPiece(room, &lastPiece) : QByteArray();
         if (piece.isEmpty()) {
             if (m_sentSinceReply) {
                 streamAskFree();
@@ -367,7 +382,15 @@ void RunEngine::streamSend()
                                    + penBoxBytesAfter(m_in.CurrentLine) + m_reserveBytes;
                 noteWait(m_lastFree, qMin(needed, m_plotterBufferBytes));
                 ++m_token;
-                later(kStreamRecheckMs, [this] {
+                // When the plotter's pace is known, ask again once the room
+                // for a batch should be there; else back off step by step.
+                int pause = m_recheckMs;
+                m_recheckMs = qMin(2 * m_recheckMs, kStreamRecheckLongestMs);
+                if (m_drainBytesPerMs > 0) {
+                    const int missing = qMax(needed, m_plotterBufferBytes / 4 + m_reserveBytes) - m_lastFree;
+                    pause = qBound(kStreamRecheckMs, int(missing / m_drainBytesPerMs), kStreamRecheckLongestMs * 4);
+                }
+                later(pause, [this] {
                     if (m_stop)
                         end(End::Stopped);
                     else
@@ -382,6 +405,7 @@ void RunEngine::streamSend()
             return;
         }
         m_waitStartMs = -1;
+        m_recheckMs = kStreamRecheckMs;
         m_link.PortSend(piece);
         m_sentSinceReply = true;
         m_lineOffset += piece.size();

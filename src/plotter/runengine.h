@@ -27,6 +27,8 @@ class PlotterLink;
 // minus what went out since that query was written, minus a small reserve,
 // and asks again as soon as the next line does not fit. A line longer than
 // the whole buffer goes in pieces cut after a comma, each when it fits.
+// A new batch starts only once a quarter of the buffer is free, so that a
+// plotter drawing slowly is not asked after every line.
 class RunEngine : public QObject {
     Q_OBJECT
 public:
@@ -37,8 +39,10 @@ public:
     // Room kept free in streaming mode, for a plotter that counts its buffer
     // a little differently (a quarter of a tiny buffer at most).
     static constexpr int kStreamReserveBytes = 16;
-    // A full buffer is asked again after this pause, not in a tight loop.
+    // A full buffer is asked again after this pause, doubled while it
+    // stays full up to the longest, not in a tight loop.
     static constexpr int kStreamRecheckMs = 20;
+    static constexpr int kStreamRecheckLongestMs = 160;
     // The port's own output buffer is full: look again after this.
     static constexpr int kOutputWaitMs = 5;
 
@@ -146,6 +150,14 @@ private:
     int m_lastFree = 0;
     qint64 m_sentAtQuery = 0;
     bool m_sentSinceReply = false;
+    int m_recheckMs = kStreamRecheckMs;
+    // How fast the plotter empties its buffer, from two answers in a row:
+    // a full buffer is asked again when the room should be there.
+    double m_drainBytesPerMs = 0;
+    qint64 m_lastAnswerQueryMs = -1;
+    qint64 m_lastAnswerSent = 0;
+    int m_lastAnswerFree = 0;
+    qint64 m_queryWrittenMs = 0;
     qsizetype m_lineOffset = 0; // bytes of the current line already sent
     bool m_lineStarted = false;
 };
