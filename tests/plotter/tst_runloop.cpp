@@ -52,6 +52,7 @@ private Q_SLOTS:
     void closeDuringRunEndsAfterTheLine();
     void noPortOpenFailsBeforeTheFirstLine();
     void stepWalksDownAndStopsAtTheEnd();
+    void stepPastTheEndSurvivesAFocusChange();
 
     void penButtons_data();
     void penButtons();
@@ -406,6 +407,28 @@ void TestRunLoop::stepWalksDownAndStopsAtTheEnd()
     QVERIFY(r->pump.sleeps.isEmpty());
     QVERIFY(r->pump.pauses.isEmpty());
     QVERIFY2(r->errors.isEmpty(), qPrintable(r->errors.join('\n')));
+}
+
+void TestRunLoop::stepPastTheEndSurvivesAFocusChange()
+{
+    f->commandList().setItems(numberedLines(3));
+    r->openLink();
+    f->show();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    r->selectBlock(2, 2);
+    // The focus is elsewhere, so the step's move of the focus to the list
+    // is a real change: a list without a current item makes its first line
+    // current when it gets the focus.
+    f->Edit1->setFocus();
+    QTRY_VERIFY(f->Edit1->hasFocus());
+
+    f->Krok->click();
+    QTRY_VERIFY(f->ListBox1->hasFocus());
+    f->Krok->click();
+
+    QCOMPARE(r->peer->readSent(), QByteArray("PA2,2;"));
+    QVERIFY(!f->ListBox1->currentIndex().isValid());
+    QVERIFY(r->errors.isEmpty());
 }
 
 void TestRunLoop::penButtons_data()
