@@ -12,6 +12,9 @@ class TestCliPlot : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void plotsTheWholeList();
+    void streamsTheWholeList();
+    void waitForRoomIsNeverSilent();
+    void stopSignalEndsOnALineBoundary();
     void failures_data();
     void failures();
 };
@@ -19,6 +22,24 @@ private Q_SLOTS:
 namespace {
 
 QString veldorExe() { return QStringLiteral(VELDOR_BIN_DIR "/src/veldor"); }
+
+QString writeSmallPlot(const QTemporaryDir &dir)
+{
+    const QString file = dir.filePath(QStringLiteral("small.plt"));
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly))
+        f.write("IN;SP1;PU100,100;PD200,200,300,100;\r\nPU;\r\n");
+    return file;
+}
+
+VirtualPlotter::Options plotterOptions(int bufferBytes, int drainBytesPerSecond)
+{
+    VirtualPlotter::Options o;
+    o.baudRate = 0;
+    o.bufferBytes = bufferBytes;
+    o.drainBytesPerSecond = drainBytesPerSecond;
+    return o;
+}
 
 } // namespace
 
@@ -49,6 +70,87 @@ void TestCliPlot::plotsTheWholeList()
     QCOMPARE(plotter.errorCode(), 0);
 }
 
+void TestCliPlot::streamsTheWholeList()
+{
+    QTemporaryDir dir;
+    VirtualPlotter plotter(plotterOptions(1024, 100000));
+    plotter.start();
+
+    QProcess p;
+    p.start(veldorExe(), {QStringLiteral("--plot"), writeSmallPlot(dir), QStringLiteral("--port"),
+                          plotter.devicePath(), QStringLiteral("--stream")});
+    QVERIFY(p.waitForFinished(60000));
+    const QByteArray err = p.readAllStandardError();
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(err.contains("line 5 of 5\n"), err.constData());
+    // The buffer's size, its room, then every line at once: no query between lines.
+    QTRY_COMPARE(plotter.receivedLog(),
+                 QByteArray("\x1b.L:\x1b.B:IN;PU;SP1;PU100,100;PD200,200,300,100;PD;PU;PU;"));
+    QCOMPARE(plotter.errorCode(), 0);
+}
+
+void TestCliPlot::waitForRoomIsNeverSilent()
+{
+    // A plotter whose whole buffer is smaller than the threshold of 960.
+    QTemporaryDir dir;
+    VirtualPlotter plotter(plotterOptions(512, 100000));
+    plotter.start();
+
+    QProcess p;
+    p.start(veldorExe(), {QStringLiteral("--plot"), writeSmallPlot(dir), QStringLiteral("--port"),
+                          plotter.devicePath(), QStringLiteral("--wait-limit"), QStringLiteral("6")});
+    QVERIFY2(p.waitForFinished(20000), "veldor --plot waits silently");
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(err.contains(QStringLiteral("čekám na místo v bufferu plotteru: volných 512 bajtů, práh 960\n")),
+             qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("ani po 6 s")) && err.contains(QStringLiteral("volných 512 bajtů, práh 960."))
+                 && err.contains(QStringLiteral("--threshold")),
+             qPrintable(err));
+    QVERIFY(!plotter.receivedLog().contains("IN;"));
+}
+
+void TestCliPlot::stopSignalEndsOnALineBoundary()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("long.plt"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 400; ++i)
+        f.write("PA" + QByteArray::number(i) + ',' + QByteArray::number(i) + ";\n");
+    f.close();
+    // A slow pen: the run is far from done when the signal comes.
+    VirtualPlotter plotter(plotterOptions(1024, 200));
+    plotter.start();
+
+    for (const char *mode : {"--stream", "--threshold"}) {
+        plotter.clearLog();
+        QProcess p;
+        QStringList args{QStringLiteral("--plot"), file, QStringLiteral("--port"), plotter.devicePath(),
+                         QString::fromLatin1(mode)};
+        if (QByteArray(mode) == "--threshold")
+            args << QStringLiteral("50");
+        p.start(veldorExe(), args);
+        QByteArray err;
+        QTRY_VERIFY_WITH_TIMEOUT((err += p.readAllStandardError()).contains("line 3 of 400"), 20000);
+        p.terminate(); // SIGTERM
+        QVERIFY(p.waitForFinished(10000));
+        err += p.readAllStandardError();
+        QCOMPARE(p.exitCode(), 130);
+        QVERIFY2(err.contains("Přerušeno"), err.constData());
+        QVERIFY(!err.contains("line 400 of 400"));
+        // Whole lines only, each once and in order.
+        QTest::qWait(200);
+        QByteArray wire = plotter.receivedLog();
+        wire.replace("\x1b.L:", "").replace("\x1b.B:", "");
+        QVERIFY(wire.endsWith(';'));
+        QByteArray expected;
+        for (int i = 0; expected.size() < wire.size(); ++i)
+            expected += "PA" + QByteArray::number(i) + ',' + QByteArray::number(i) + ';';
+        QCOMPARE(wire, expected);
+    }
+}
+
 void TestCliPlot::failures_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -61,6 +163,9 @@ void TestCliPlot::failures_data()
     QTest::newRow("bad threshold") << QStringList{"--plot", VELDOR_FIXTURES "/sample.plt", "--port", "/dev/null",
                                                   "--threshold", "2000"}
                                    << QByteArray("--threshold must be");
+    QTest::newRow("bad wait limit") << QStringList{"--plot", VELDOR_FIXTURES "/sample.plt", "--port", "/dev/null",
+                                                   "--wait-limit", "0"}
+                                    << QByteArray("--wait-limit");
 }
 
 void TestCliPlot::failures()

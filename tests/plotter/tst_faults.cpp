@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 
 using namespace veldor;
 using namespace veldor::test;
@@ -172,9 +173,12 @@ void TestFaults::heldPlotterWaitsUntilStop()
     // VIEW pressed: the buffer does not drain, the free space stays low.
     r->openLink();
     auto passes = std::make_shared<int>(0);
-    r->answerQueries({"1024\r", "100\r"}, [this, passes] {
-        if (++*passes == 40)
+    auto shown = std::make_shared<QString>();
+    r->answerQueries({"1024\r", "100\r"}, [this, passes, shown] {
+        if (++*passes == 40) {
+            *shown = f->statusBar()->currentMessage();
             f->Stop->click();
+        }
     });
 
     QVERIFY2(r->press(f->Plotter), r->stuck());
@@ -184,6 +188,9 @@ void TestFaults::heldPlotterWaitsUntilStop()
     QVERIFY(wire.startsWith("?PA0,0;??"));
     QVERIFY(!wire.contains("PA1,1;"));
     QCOMPARE(f->ListBox1->currentIndex().row(), 0);
+    // The window says what the run waits for, and forgets it at the end.
+    QCOMPARE(*shown, QStringLiteral("čekám na místo v bufferu plotteru: volných 100 bajtů, práh 960"));
+    QVERIFY(f->statusBar()->currentMessage().isEmpty());
     checkSettled();
 }
 
