@@ -28,6 +28,15 @@ int AfComPort::outputFree() const
     return isOpen() ? kOutputBufferBytes - static_cast<int>(m_port->bytesToWrite()) : 0;
 }
 
+double AfComPort::byteTimeMs() const
+{
+    if (m_settings.baudRate <= 0)
+        return 0;
+    const int bits = 1 + int(m_settings.dataBits) + (m_settings.parity == QSerialPort::NoParity ? 0 : 1)
+                     + (m_settings.stopBits == QSerialPort::OneStop ? 1 : 2);
+    return 1000.0 * bits / m_settings.baudRate;
+}
+
 void AfComPort::writeToDevice(const QByteArray &text)
 {
     m_port->write(text);

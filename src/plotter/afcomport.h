@@ -53,6 +53,9 @@ public:
     void setSettings(const Settings &s);
 
     int outputFree() const override;
+    // Start bit, data bits, parity and stop bits at the set baud rate (a
+    // pseudo-terminal ignores the rate, so this is an upper bound there).
+    double byteTimeMs() const override;
 
 protected:
     // The bytes start towards the device before this returns.

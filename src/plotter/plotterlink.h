@@ -37,6 +37,9 @@ public:
     bool rts() const { return m_rts; }
     virtual void setDtr(bool on) { m_dtr = on; }
     virtual void setRts(bool on) { m_rts = on; }
+    // How long one byte takes on the wire, in milliseconds; 0 when the link
+    // has no line speed of its own.
+    virtual double byteTimeMs() const { return 0; }
     // The device last chosen (kept after a failed open or a lost link).
     QString device() const { return m_device; }
 

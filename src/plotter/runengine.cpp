@@ -66,6 +66,7 @@ void RunEngine::start(int first, int count)
     m_drainBytesPerMs = 0;
     m_lastAnswerQueryMs = -1;
     m_recheckMs = kStreamRecheckMs;
+    m_sentAtQuery = m_link.bytesSent();
     m_linkOn = m_controls.linkOn();
     m_streaming = m_mode == Mode::Streaming && m_linkOn;
     ++m_token;
@@ -224,15 +225,20 @@ void RunEngine::writeQuery()
     m_awaiting = true;
     m_pauseOver = m_pauseMs == 0;
     Q_EMIT aboutToQuery();
+    const qint64 sentBefore = m_sentAtQuery;
     m_link.PortSend(QByteArray(m_query));
     m_sentAtQuery = m_link.bytesSent();
     m_queryWrittenMs = Pump::instance().nowMs();
+    // A stream puts up to a buffer's worth on the wire ahead of its query,
+    // which the plotter answers only once that has arrived: a second of it
+    // at 9600 baud. The reply timeout counts from then.
+    const int wireMs = m_streaming ? int(double(m_sentAtQuery - sentBefore) * m_link.byteTimeMs()) : 0;
     if (!m_pauseOver)
         later(m_pauseMs, [this] {
             m_pauseOver = true;
             checkReply();
         });
-    later(m_pauseMs + m_controls.replyTimeoutMs(), [this] {
+    later(m_pauseMs + wireMs + m_controls.replyTimeoutMs(), [this] {
         if (m_stop) {
             end(End::Stopped);
             return;
@@ -378,16 +384,21 @@ void RunEngine::streamSend()
             if (m_sentSinceReply) {
                 streamAskFree();
             } else {
-                const int needed = static_cast<int>(m_in.CurrentLine.size() - m_lineOffset)
-                                   + penBoxBytesAfter(m_in.CurrentLine) + m_reserveBytes;
-                noteWait(m_lastFree, qMin(needed, m_plotterBufferBytes));
+                // What the next batch waits for: its line, or a quarter of
+                // the buffer, and the reserve.
+                const int needed = qMin(qMax(static_cast<int>(m_in.CurrentLine.size() - m_lineOffset)
+                                                 + penBoxBytesAfter(m_in.CurrentLine),
+                                             m_plotterBufferBytes / 4)
+                                            + m_reserveBytes,
+                                        m_plotterBufferBytes);
+                noteWait(m_lastFree, needed);
                 ++m_token;
                 // When the plotter's pace is known, ask again once the room
                 // for a batch should be there; else back off step by step.
                 int pause = m_recheckMs;
                 m_recheckMs = qMin(2 * m_recheckMs, kStreamRecheckLongestMs);
                 if (m_drainBytesPerMs > 0) {
-                    const int missing = qMax(needed, m_plotterBufferBytes / 4 + m_reserveBytes) - m_lastFree;
+                    const int missing = needed - m_lastFree;
                     pause = qBound(kStreamRecheckMs, int(missing / m_drainBytesPerMs), kStreamRecheckLongestMs * 4);
                 }
                 later(pause, [this] {

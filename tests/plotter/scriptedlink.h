@@ -33,6 +33,9 @@ public:
     double drainBytesPerMs = 0.4;
     bool held = false;
     int replyDelayMs = 0;
+    // Milliseconds a byte takes on the wire (1.04 at 9600 baud); 0 for none.
+    // Bytes then reach the plotter one after the other, queries too.
+    double wireByteMs = 0;
     // Replaces the model's answer to ESC.<letter>: each reply after its
     // delay; an empty list answers nothing.
     std::function<QList<Reply>(char letter, int freeBytes)> script;
@@ -48,6 +51,7 @@ public:
     bool isOpen() const override { return m_open; }
     int outputFree() const override { return m_open ? kOutputBufferBytes - m_outputHeld : 0; }
     bool PortLineState(ModemLine) const override { return false; }
+    double byteTimeMs() const override { return wireByteMs; }
 
     // The wire moves again: what waited in the output buffer reaches the plotter.
     void releaseWire()
@@ -96,7 +100,17 @@ protected:
             m_outputHeld += static_cast<int>(text.size());
             return;
         }
-        arrive(text);
+        if (wireByteMs <= 0) {
+            arrive(text);
+            return;
+        }
+        const double now = double(Pump::instance().nowMs());
+        m_wireFreeAtMs = qMax(m_wireFreeAtMs, now) + double(text.size()) * wireByteMs;
+        m_outputHeld += static_cast<int>(text.size());
+        callLater(int(std::ceil(m_wireFreeAtMs - now)), this, [this, text] {
+            m_outputHeld -= static_cast<int>(text.size());
+            arrive(text);
+        });
     }
     void closeDevice() override { m_open = false; }
 
@@ -141,6 +155,7 @@ private:
     qint64 m_lastMs = 0;
     int m_outputHeld = 0;
     QByteArray m_stalled;
+    double m_wireFreeAtMs = 0;
 };
 
 } // namespace veldor::test

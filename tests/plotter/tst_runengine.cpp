@@ -155,6 +155,7 @@ private Q_SLOTS:
     void waitLimitEndsAHeldWait_data();
     void waitLimitEndsAHeldWait();
 
+    void streamingKeepsTheBufferFull_data();
     void streamingKeepsTheBufferFull();
     void streamingRoom_data();
     void streamingRoom();
@@ -239,7 +240,7 @@ void TestRunEngine::waitLimitEndsAHeldWait_data()
     QTest::newRow("careful, buffer smaller than the threshold")
         << int(RunEngine::Mode::Careful) << QStringLiteral("volných 500 bajtů, práh 960");
     QTest::newRow("streaming, buffer held full") << int(RunEngine::Mode::Streaming)
-                                                 << QStringLiteral("volných 0 bajtů, práh 22");
+                                                 << QStringLiteral("volných 0 bajtů, práh 272");
 }
 
 void TestRunEngine::waitLimitEndsAHeldWait()
@@ -272,16 +273,32 @@ void TestRunEngine::waitLimitEndsAHeldWait()
     QCOMPARE(r.link.data, QByteArray());
 }
 
+void TestRunEngine::streamingKeepsTheBufferFull_data()
+{
+    QTest::addColumn<double>("drainBytesPerMs");
+    QTest::addColumn<double>("wireByteMs");
+    QTest::newRow("the pen sets the pace") << 0.4 << 0.0;
+    // At 9600 baud a burst of a buffer's worth is a second on the wire, and
+    // its query is answered only after it: no timeout for that.
+    QTest::newRow("the pen, at 9600 baud") << 0.4 << 1.04;
+    QTest::newRow("the wire sets the pace") << 5.0 << 1.04;
+}
+
 void TestRunEngine::streamingKeepsTheBufferFull()
 {
+    QFETCH(double, drainBytesPerMs);
+    QFETCH(double, wireByteMs);
     EngineRig r;
     const QList<QByteArray> lines = drawing(600);
     r.list.setItems(lines);
     r.link.replyDelayMs = 5;
+    r.link.drainBytesPerMs = drainBytesPerMs;
+    r.link.wireByteMs = wireByteMs;
     QList<int> done;
     QObject::connect(&r.engine, &RunEngine::lineDone, &r.engine, [&done](int index, int) { done << index; });
 
     QVERIFY(r.run(RunEngine::Mode::Streaming));
+    QVERIFY(r.pump.runUntil([&r] { return r.link.outputFree() == PlotterLink::kOutputBufferBytes; }));
 
     QVERIFY2(r.errors.isEmpty(), qPrintable(r.errors.join('\n')));
     QCOMPARE(r.ends, QList<RunEngine::End>{RunEngine::End::Done});
@@ -290,11 +307,16 @@ void TestRunEngine::streamingKeepsTheBufferFull()
     QCOMPARE(done.size(), lines.size());
     QCOMPARE(done.last(), lines.size() - 1);
     // Kept full, the plotter draws without a pause: it is done within 15 %
-    // of its own drawing time; many lines go per query.
+    // of its own drawing time, or of the wire's time where that is longer.
     const double drawingMs = r.link.data.size() / r.link.drainBytesPerMs;
-    QVERIFY2(r.link.drawnByMs() <= 1.15 * drawingMs,
-             qPrintable(QStringLiteral("%1 ms for %2 ms of drawing").arg(r.link.drawnByMs()).arg(drawingMs)));
-    QVERIFY(r.link.peakHeld > 1024 - 16 - 40);
+    const double wireMs = r.link.wire().size() * wireByteMs;
+    QVERIFY2(r.link.drawnByMs() <= 1.15 * qMax(drawingMs, wireMs),
+             qPrintable(QStringLiteral("%1 ms for %2 ms of drawing, %3 ms on the wire")
+                            .arg(r.link.drawnByMs())
+                            .arg(drawingMs)
+                            .arg(wireMs)));
+    if (wireByteMs == 0)
+        QVERIFY(r.link.peakHeld > 1024 - 16 - 40);
     const qsizetype queries = r.link.wire().count("\x1b.B:");
     QVERIFY2(queries < lines.size() / 2, qPrintable(QString::number(queries)));
 }
