@@ -100,9 +100,12 @@ int main(int argc, char **argv)
     sigwait(&stopSignals, &signal);
     const VirtualPlotter::Timing timing = plotter.timing();
     const qsizetype received = plotter.receivedLog().size();
+    const int error = plotter.errorCode();
     plotter.stop();
-    std::fprintf(stderr, "veldor-plotter: received %lld bytes; plotted for %.1f s, of which the buffer stood empty %.1f s\n",
-                 static_cast<long long>(received), timing.workSeconds, timing.idleSeconds);
+    std::fprintf(stderr,
+                 "veldor-plotter: received %lld bytes; plotted for %.1f s, of which the buffer stood empty %.1f s; "
+                 "error code %d\n",
+                 static_cast<long long>(received), timing.workSeconds, timing.idleSeconds, error);
     if (!link.isEmpty())
         QFile::remove(link);
     return 0;

@@ -204,6 +204,11 @@ void MainWindow::Nastav1Click()
 
 void MainWindow::DotazClick()
 {
+    // A stream asks for the free space all the time; the answers of the two
+    // could not be told apart, and a buffer size taken for free room would
+    // overflow the plotter.
+    if (Running && m_engine->mode() == RunEngine::Mode::Streaming && Com->isChecked())
+        return;
     clearMemo2();
     processMessages();
     sleepMs(kStatusQuerySettleMs);

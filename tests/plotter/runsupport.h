@@ -23,6 +23,7 @@
 namespace veldor::test {
 
 inline const QByteArray kFreeQuery("\x1b.B:");
+inline const QByteArray kSizeQuery("\x1b.L:");
 
 // Lines of a list of `n` whose text names their index; PA leaves the pen
 // box alone, so the wire shows only queries and lines.
@@ -83,6 +84,11 @@ struct RunRig {
         auto queue = std::make_shared<QList<QByteArray>>(std::move(replies));
         pump.onPass = [this, pending, queue, also] {
             *pending += peer->readSent();
+            // The streaming mode asks the buffer's size first.
+            while (pending->startsWith(kSizeQuery)) {
+                pending->remove(0, kSizeQuery.size());
+                peer->write("1024\r");
+            }
             while (pending->contains(kFreeQuery)) {
                 pending->remove(0, pending->indexOf(kFreeQuery) + kFreeQuery.size());
                 const QByteArray reply = queue->size() > 1 ? queue->takeFirst() : queue->value(0);

@@ -12,6 +12,7 @@
 #include "runsupport.h"
 
 #include <QCheckBox>
+#include <QStatusBar>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void clearDuringTheWaitAsksAgain();
     void closeDuringRunEndsAfterTheLine();
     void noPortOpenFailsBeforeTheFirstLine();
+    void streamingFromTheBufferWindow();
     void stepWalksDownAndStopsAtTheEnd();
     void stepPastTheEndSurvivesAFocusChange();
 
@@ -383,6 +385,38 @@ void TestRunLoop::noPortOpenFailsBeforeTheFirstLine()
     QVERIFY2(r->press(f->Plotter), r->stuck());
     r->peer->readSent();
     QCOMPARE(readable(r->peer->log()), QByteArray("?PA2,2;"));
+}
+
+void TestRunLoop::streamingFromTheBufferWindow()
+{
+    const QList<QByteArray> lines = numberedLines(200);
+    f->commandList().setItems(lines);
+    r->openLink();
+    r->selectBlock(0, 0);
+    QVERIFY(!r->w->Form6->Streaming->isChecked());
+    r->w->Form6->Streaming->setChecked(true);
+    // Room for a few dozen lines at a time. The status query mid-stream
+    // would mix its answers with the stream's.
+    auto asked = std::make_shared<bool>(false);
+    r->answerQueries({"300\r"}, [this, asked] {
+        if (!*asked && r->peer->log().contains("PA")) {
+            *asked = true;
+            f->Dotaz->click();
+        }
+    });
+
+    QVERIFY2(r->press(f->Plotter), r->stuck());
+
+    const QByteArray wire = r->wire();
+    QVERIFY(*asked);
+    QVERIFY(wire.startsWith("\x1b.L:?PA0,0;"));
+    QVERIFY(!wire.contains("\x1b.E:"));
+    QVERIFY2(wire.count('?') > 4, wire.constData());
+    QCOMPARE(QByteArray(wire).replace(kSizeQuery, "").replace("?", ""), lines.join());
+    QVERIFY2(r->errors.isEmpty(), qPrintable(r->errors.join('\n')));
+    QCOMPARE(f->ListBox1->currentIndex().row(), 199);
+    QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(f->interpreter().CurrentIndex, 200);
 }
 
 void TestRunLoop::stepWalksDownAndStopsAtTheEnd()
