@@ -11,8 +11,8 @@ using namespace veldor;
 class TestCliPlot : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void plotsTheWholeList_data();
     void plotsTheWholeList();
-    void streamsTheWholeList();
     void waitForRoomIsNeverSilent();
     void stopSignalEndsOnALineBoundary();
     void failures_data();
@@ -43,49 +43,36 @@ VirtualPlotter::Options plotterOptions(int bufferBytes, int drainBytesPerSecond)
 
 } // namespace
 
-void TestCliPlot::plotsTheWholeList()
+void TestCliPlot::plotsTheWholeList_data()
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("small.plt"));
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("IN;SP1;PU100,100;PD200,200,300,100;\r\nPU;\r\n");
-    f.close();
-    VirtualPlotter::Options o;
-    o.baudRate = 0;
-    o.drainBytesPerSecond = 100000;
-    VirtualPlotter plotter(o);
-    plotter.start();
-
-    QProcess p;
-    p.start(veldorExe(), {QStringLiteral("--plot"), file, QStringLiteral("--port"), plotter.devicePath(),
-                          QStringLiteral("--threshold"), QStringLiteral("1000")});
-    QVERIFY(p.waitForFinished(60000));
-    const QByteArray err = p.readAllStandardError();
-    QCOMPARE(p.exitCode(), 0);
-    QVERIFY2(err.contains("line 1 of 5\n") && err.contains("line 5 of 5\n"), err.constData());
+    QTest::addColumn<QStringList>("mode");
+    QTest::addColumn<QByteArray>("wire");
     // Each line after its query; IN and PU lift the pen box, PD lowers it.
-    QTRY_COMPARE(plotter.receivedLog(),
-                 QByteArray("\x1b.B:IN;PU;\x1b.B:SP1;\x1b.B:PU100,100;\x1b.B:PD200,200,300,100;PD;\x1b.B:PU;PU;"));
-    QCOMPARE(plotter.errorCode(), 0);
+    QTest::newRow("careful") << QStringList{"--threshold", "1000"}
+                             << QByteArray("\x1b.B:IN;PU;\x1b.B:SP1;\x1b.B:PU100,100;\x1b.B:PD200,200,300,100;PD;"
+                                           "\x1b.B:PU;PU;");
+    // The buffer's size, its room, then every line at once.
+    QTest::newRow("streaming") << QStringList{"--stream"}
+                               << QByteArray("\x1b.L:\x1b.B:IN;PU;SP1;PU100,100;PD200,200,300,100;PD;PU;PU;");
 }
 
-void TestCliPlot::streamsTheWholeList()
+void TestCliPlot::plotsTheWholeList()
 {
+    QFETCH(QStringList, mode);
+    QFETCH(QByteArray, wire);
     QTemporaryDir dir;
     VirtualPlotter plotter(plotterOptions(1024, 100000));
     plotter.start();
 
     QProcess p;
-    p.start(veldorExe(), {QStringLiteral("--plot"), writeSmallPlot(dir), QStringLiteral("--port"),
-                          plotter.devicePath(), QStringLiteral("--stream")});
+    p.start(veldorExe(),
+            QStringList{QStringLiteral("--plot"), writeSmallPlot(dir), QStringLiteral("--port"), plotter.devicePath()}
+                + mode);
     QVERIFY(p.waitForFinished(60000));
     const QByteArray err = p.readAllStandardError();
     QCOMPARE(p.exitCode(), 0);
-    QVERIFY2(err.contains("line 5 of 5\n"), err.constData());
-    // The buffer's size, its room, then every line at once: no query between lines.
-    QTRY_COMPARE(plotter.receivedLog(),
-                 QByteArray("\x1b.L:\x1b.B:IN;PU;SP1;PU100,100;PD200,200,300,100;PD;PU;PU;"));
+    QVERIFY2(err.contains("line 1 of 5\n") && err.contains("line 5 of 5\n"), err.constData());
+    QTRY_COMPARE(plotter.receivedLog(), wire);
     QCOMPARE(plotter.errorCode(), 0);
 }
 

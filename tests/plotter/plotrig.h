@@ -6,6 +6,7 @@
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "common/errors.h"
+#include "expectedwire.h"
 #include "common/pump.h"
 #include "document/commandlist.h"
 #include "plotter/afcomport.h"
@@ -37,26 +38,6 @@ private:
     int m_speedUp;
     QElapsedTimer m_clock;
 };
-
-// What the plotter must have received for the lines: each line after its
-// query, followed by the pen box's send where the line changes the box.
-inline QByteArray expectedWire(const QList<QByteArray> &lines)
-{
-    QByteArray wire;
-    bool penDown = true;
-    for (const QByteArray &line : lines) {
-        wire += "\x1b.B:" + line;
-        const QByteArray mnemonic = line.trimmed().left(2).toUpper();
-        if (mnemonic == "PD" && !penDown) {
-            wire += "PD;";
-            penDown = true;
-        } else if ((mnemonic == "PU" || mnemonic == "IN") && penDown) {
-            wire += "PU;";
-            penDown = false;
-        }
-    }
-    return wire;
-}
 
 // A started virtual plotter with a fast pen (the link is what is tested),
 // the fast pump, and the windows, with the errors they would show kept.

@@ -110,7 +110,7 @@ void TestEndToEnd::streamingKeepsThePlotterBusy()
     f.PlotterClick();
     QTRY_VERIFY_WITH_TIMEOUT(!f.Running, 120000);
     const QList<QByteArray> lines = items(f.commandList());
-    const QByteArray data = QByteArray(expectedWire(lines)).replace("\x1b.B:", "");
+    const QByteArray data = expectedWire(lines, {});
     QTRY_VERIFY_WITH_TIMEOUT(plotter.freeBytes() == 1024, 60000);
     ErrorBoundary::resetReporter();
 

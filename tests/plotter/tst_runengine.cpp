@@ -2,6 +2,7 @@
 // careful mode's timing and faults, the streaming mode's accounting (the
 // reserve, lines that exactly fit, long lines in pieces, the output buffer),
 // Stop at each step, an unplugged link and the limit of a wait for room.
+#include "expectedwire.h"
 #include "fakepump.h"
 #include "scriptedlink.h"
 
@@ -44,26 +45,6 @@ QList<QByteArray> drawing(int n)
         }
     }
     return lines;
-}
-
-// The data the plotter must receive for lines: each line, then the pen
-// box's send where the line moves the box (the pen starts down).
-QByteArray expectedData(const QList<QByteArray> &lines)
-{
-    QByteArray data;
-    bool down = true;
-    for (const QByteArray &line : lines) {
-        data += line;
-        const QByteArray m = line.left(2);
-        if (m == "PD" && !down) {
-            data += "PD;";
-            down = true;
-        } else if ((m == "PU" || m == "IN") && down) {
-            data += "PU;";
-            down = false;
-        }
-    }
-    return data;
 }
 
 // A line far longer than a small buffer: PD with many coordinate pairs.
@@ -302,7 +283,7 @@ void TestRunEngine::streamingKeepsTheBufferFull()
 
     QVERIFY2(r.errors.isEmpty(), qPrintable(r.errors.join('\n')));
     QCOMPARE(r.ends, QList<RunEngine::End>{RunEngine::End::Done});
-    QCOMPARE(r.link.data, expectedData(lines)); // every line once, in order, with the pen box
+    QCOMPARE(r.link.data, expectedWire(lines, {})); // every line once, in order, with the pen box
     QVERIFY(!r.link.overflowed);
     QCOMPARE(done.size(), lines.size());
     QCOMPARE(done.last(), lines.size() - 1);
