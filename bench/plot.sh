@@ -24,16 +24,18 @@ trap cleanup EXIT
 
 # 2,000 lines in the sample's manner: pen changes, polygons, circles,
 # rectangles, dashed lines and ticks, over the whole sheet.
-awk 'BEGIN {
+awk 'function put(s) { if (n < 2000) { print s; n++ } }
+BEGIN {
   n = 0; seed = 7341
   while (n < 2000) {
     seed = (seed * 1103515245 + 12345) % 2147483648; x = 1000 + seed % 8000
     seed = (seed * 1103515245 + 12345) % 2147483648; y = 1000 + seed % 6000
     r = 100 + (n * 7) % 400
-    printf "SP%d;PU%d,%d;PD%d,%d,%d,%d,%d,%d,%d,%d;PU;CI%d;LT%d;PA%d,%d;PD;PA%d,%d,%d,%d;TL2,1;XT;YT;PU;VS%d;\n",
-      n % 8 + 1, x, y, x + r, y, x + r, y + r, x, y + r, x, y, r / 2, n % 6, x, y - r, x + 2 * r, y - r, x + 2 * r, y - 2 * r,
-      (n % 3) * 12 + 10
-    n += 16
+    put(sprintf("SP%d;", n % 8 + 1)); put(sprintf("PU%d,%d;", x, y))
+    put(sprintf("PD%d,%d,%d,%d,%d,%d,%d,%d;", x + r, y, x + r, y + r, x, y + r, x, y))
+    put("PU;"); put(sprintf("CI%d;", r / 2)); put(sprintf("LT%d;", n % 6)); put(sprintf("PA%d,%d;", x, y - r))
+    put("PD;"); put(sprintf("PA%d,%d,%d,%d;", x + 2 * r, y - r, x + 2 * r, y - 2 * r))
+    put("TL2,1;"); put("XT;"); put("YT;"); put("PU;"); put(sprintf("VS%d;", (n % 3) * 12 + 10))
   }
 }' >"$TMP/lines-2000.plt"
 

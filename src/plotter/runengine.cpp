@@ -67,8 +67,7 @@ void RunEngine::start(int first, int count)
     m_lastAnswerQueryMs = -1;
     m_recheckMs = kStreamRecheckMs;
     m_sentAtQuery = m_link.bytesSent();
-    m_linkOn = m_controls.linkOn();
-    m_streaming = m_mode == Mode::Streaming && m_linkOn;
+    m_streaming = m_mode == Mode::Streaming && m_controls.linkOn();
     ++m_token;
     if (count > 0)
         m_in.CurrentIndex = first;
@@ -163,7 +162,9 @@ void RunEngine::nextLine()
     }
     Q_EMIT lineStarting(m_in.CurrentIndex);
     m_in.CurrentLine = m_list.at(m_in.CurrentIndex);
-    if (m_linkOn)
+    // Com is looked at for every line: unticked mid-run, the rest is drawn
+    // on the screen only.
+    if (m_controls.linkOn())
         carefulAsk();
     else
         executeLine();
@@ -370,6 +371,12 @@ void RunEngine::streamSend()
             end(End::Done);
             return;
         }
+        if (!m_controls.linkOn()) {
+            m_streaming = false;
+            m_lineStarted = false;
+            nextLine();
+            return;
+        }
         if (!m_lineStarted) {
             Q_EMIT lineStarting(m_in.CurrentIndex);
             m_in.CurrentLine = m_list.at(m_in.CurrentIndex);
@@ -410,7 +417,8 @@ void RunEngine::streamSend()
             }
             return;
         }
-        if (m_link.outputFree() < piece.size()) {
+        // A closed link fails the send below with the write error.
+        if (m_link.isOpen() && m_link.outputFree() < piece.size()) {
             ++m_token;
             later(kOutputWaitMs, [this] { streamSend(); });
             return;

@@ -127,7 +127,6 @@ private:
     bool m_running = false;
     bool m_stop = false;
     bool m_lost = false;
-    bool m_linkOn = false;
     bool m_streaming = false;
     int m_total = 0;
     int m_done = 0;

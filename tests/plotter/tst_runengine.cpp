@@ -66,6 +66,7 @@ struct EngineRig {
     Canvas canvas;
     Interpreter in{host, canvas};
     int threshold = 960;
+    bool linkOn = true;
     RunEngine engine{in, list, link, controls()};
     QStringList errors;
     QList<RunEngine::End> ends;
@@ -89,7 +90,7 @@ struct EngineRig {
     RunEngine::Controls controls()
     {
         RunEngine::Controls c;
-        c.linkOn = [] { return true; };
+        c.linkOn = [this] { return linkOn; };
         c.threshold = [this] { return threshold; };
         c.replyTimeoutMs = [] { return 1000; };
         c.stepDelayMs = [this] { return host.stepDelayMs; };
@@ -146,6 +147,8 @@ private Q_SLOTS:
     void stopAtEachStep_data();
     void stopAtEachStep();
     void unpluggedMidLine();
+    void linkSwitchedOffMidRun_data();
+    void linkSwitchedOffMidRun();
 };
 
 void TestRunEngine::carefulTiming_data()
@@ -478,6 +481,38 @@ void TestRunEngine::unpluggedMidLine()
     } catch (const Error &e) {
         QCOMPARE(e.message(), QStringLiteral("AfComPort1 - Write data error [requested: 3, free: 0]"));
     }
+}
+
+void TestRunEngine::linkSwitchedOffMidRun_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("careful") << int(RunEngine::Mode::Careful);
+    QTest::newRow("streaming") << int(RunEngine::Mode::Streaming);
+}
+
+void TestRunEngine::linkSwitchedOffMidRun()
+{
+    QFETCH(int, mode);
+    EngineRig r;
+    const QList<QByteArray> lines = moves(400);
+    r.list.setItems(lines);
+    r.link.replyDelayMs = 5;
+    int done = 0;
+    // Com is unticked once the first lines have gone out.
+    QObject::connect(&r.engine, &RunEngine::lineDone, &r.engine, [&](int, int n) {
+        done = n;
+        if (n == 3)
+            r.linkOn = false;
+    });
+
+    QVERIFY(r.run(RunEngine::Mode(mode)));
+
+    QCOMPARE(r.ends, QList<RunEngine::End>{RunEngine::End::Done});
+    QCOMPARE(done, lines.size()); // the rest drawn on the screen only
+    const QByteArray sent = r.link.data;
+    QVERIFY(sent.startsWith(lines.mid(0, 3).join()));
+    QVERIFY(!sent.contains(lines.last()));
+    QVERIFY(r.errors.isEmpty());
 }
 
 QTEST_MAIN(TestRunEngine)
