@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -155,6 +156,14 @@ void MainWindow::createControls()
     SpinEdit1->setRange(1, 999);
     SpinEdit1->setValue(100);
     Label4 = label("Label4", QStringLiteral("%"), 176, 160);
+    fitDrawing = place(new QCheckBox(QStringLiteral("Celý výkres")), "fitDrawing", 8, 164, 62, 17);
+    {
+        // Sized for its text; there are only 64 pixels beside the size label.
+        QFont small = fitDrawing->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        fitDrawing->setFont(small);
+        fitDrawing->resize(qMin(64, fitDrawing->sizeHint().width()), 17);
+    }
 
     Load = button("Load", QStringLiteral("Load"), 8, 192, 57, 25);
     SaveAs = button("SaveAs", QStringLiteral("SaveAs"), 8, 224, 57, 25);
@@ -215,6 +224,10 @@ void MainWindow::createControls()
     // Stop is the window's cancel button: Esc presses it.
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, Stop, &QPushButton::click);
+
+    previewNotesLabel = new QLabel;
+    previewNotesLabel->setObjectName(QStringLiteral("previewNotes"));
+    statusBar()->addWidget(previewNotesLabel, 1);
 
     client->setMinimumSize(1018 + 8, 722);
     AfPortComboBox1->setFocus();

@@ -566,12 +566,18 @@ std::vector<LeftOutCount> Interpreter::leftOut() const
     std::vector<LeftOutCount> out;
     for (const auto &[key, count] : m_leftOut) {
         QByteArray name;
-        if (key)
-            name = QByteArray{char(key >> 8), char(key & 0xFF)};
+        if (key) {
+            const char letters[2] = {char(key >> 8), char(key & 0xFF)};
+            name = QByteArray(letters, 2);
+        }
         out.push_back({name, count});
     }
     std::stable_sort(out.begin(), out.end(), [](const LeftOutCount &a, const LeftOutCount &b) {
-        return a.count != b.count ? a.count > b.count : a.mnemonic < b.mnemonic;
+        if (a.count != b.count)
+            return a.count > b.count;
+        if (a.mnemonic.isEmpty() != b.mnemonic.isEmpty())
+            return b.mnemonic.isEmpty(); // the unnamed rest last
+        return a.mnemonic < b.mnemonic;
     });
     return out;
 }
