@@ -98,8 +98,10 @@ int PlotRenderer::run(QTextStream &out, QTextStream &err)
             out << (i + 1) << '\t' << decodeCp1250(host.line(i)) << '\t' << host.caption << '\n';
     }
     out.flush();
-    for (const QString &note : previewNotes(interpreter, canvas, QStringLiteral("--fit")))
-        err << note << Qt::endl;
+    // After an error the message says what matters.
+    if (status == 0)
+        for (const QString &note : previewNotes(interpreter, canvas, QStringLiteral("--fit")))
+            err << note << Qt::endl;
     if (!canvas.image().save(m_options.output, "PNG")) {
         err << "Cannot create file " << m_options.output << Qt::endl;
         return 2;
