@@ -156,14 +156,8 @@ void MainWindow::createControls()
     SpinEdit1->setRange(1, 999);
     SpinEdit1->setValue(100);
     Label4 = label("Label4", QStringLiteral("%"), 176, 160);
-    fitDrawing = place(new QCheckBox(QStringLiteral("Celý výkres")), "fitDrawing", 8, 164, 62, 17);
-    {
-        // Sized for its text; there are only 64 pixels beside the size label.
-        QFont small = fitDrawing->font();
-        small.setPointSizeF(small.pointSizeF() * 0.85);
-        fitDrawing->setFont(small);
-        fitDrawing->resize(qMin(64, fitDrawing->sizeHint().width()), 17);
-    }
+    // Just above the size box, in the gap under the reply memo.
+    fitDrawing = place(new QCheckBox(QStringLiteral("Celý výkres")), "fitDrawing", 88, 145, 118, 15);
 
     Load = button("Load", QStringLiteral("Load"), 8, 192, 57, 25);
     SaveAs = button("SaveAs", QStringLiteral("SaveAs"), 8, 224, 57, 25);
