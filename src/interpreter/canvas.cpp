@@ -476,6 +476,13 @@ void Canvas::ellipsePart(bool pie, qint64 x1, qint64 y1, qint64 x2, qint64 y2, q
 
 void Canvas::noteEllipsePart(bool pie, const Ellipse &e, long double t1, long double span)
 {
+    if (!m_measureOnly) {
+        // The box is enough to tell whether anything showed, and costs no
+        // trigonometry on the many small circles of a plot.
+        noteDrawn(double(e.cx - e.a), double(e.cy - e.b));
+        noteDrawn(double(e.cx + e.a), double(e.cy + e.b));
+        return;
+    }
     auto note = [&](long double t) { noteDrawn(double(e.cx + e.a * std::cos(t)), double(e.cy - e.b * std::sin(t))); };
     note(t1);
     note(t1 + span);

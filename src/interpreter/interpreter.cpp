@@ -683,6 +683,17 @@ void Interpreter::resetIN()
     m_host.setVelocityLabel(QStringLiteral("VS: 22"));
 }
 
+void Interpreter::penTo(double x, double y, bool draw)
+{
+    PlotX = PenX = x;
+    PlotY = PenY = y;
+    toPixels(PenX, PenY);
+    if (draw)
+        lineTo(px(PenY), px(PenX));
+    else
+        moveTo(px(PenY), px(PenX));
+}
+
 // PA, PR, PD and PU: every coordinate pair in turn. A lone last coordinate
 // is checked but ignored, as a plotter ignores it. A bad token ends the
 // polyline; the caption still shows where the pairs before it left the pen.
@@ -705,13 +716,7 @@ void Interpreter::movePen(bool alwaysDraw, bool drawFromFlag, bool relative)
             } else {
                 ReadIntParam(PenY);
             }
-            PlotX = PenX;
-            PlotY = PenY;
-            toPixels(PenX, PenY);
-            if (draw)
-                lineTo(px(PenY), px(PenX));
-            else
-                moveTo(px(PenY), px(PenX));
+            penTo(PenX, PenY, draw);
             moved = true;
             drawnX = PenX;
             drawnY = PenY;
@@ -776,15 +781,7 @@ void Interpreter::runPE()
         }
         haveX = false;
         const double y = v * fractionScale;
-        PenX = absoluteNext ? x : PlotX + x;
-        PenY = absoluteNext ? y : PlotY + y;
-        PlotX = PenX;
-        PlotY = PenY;
-        toPixels(PenX, PenY);
-        if (penUpNext)
-            moveTo(px(PenY), px(PenX));
-        else
-            lineTo(px(PenY), px(PenX));
+        penTo(absoluteNext ? x : PlotX + x, absoluteNext ? y : PlotY + y, !penUpNext);
         lastPenUp = penUpNext;
         penUpNext = absoluteNext = false;
         moved = true;

@@ -181,6 +181,8 @@ private:
 
     void resetIN();
     void movePen(bool draw, bool drawFromFlag, bool relative);
+    // The pen to a point in plotter units, drawing or moving.
+    void penTo(double x, double y, bool draw);
     void selectPen(int n);
     void applyPenWidth(int width);
     void handlePW();

@@ -88,8 +88,7 @@ void TestRealFiles::relativeMoves()
     QFETCH(QList<QPointF>, path);
     QFETCH(bool, penDownAtEnd);
     Rig r;
-    for (const QByteArray &l : lines)
-        QCOMPARE(r.run(l), QString());
+    QVERIFY(r.runAll(lines));
     Reference ref;
     ref.move(path.first().x(), path.first().y());
     for (qsizetype i = 1; i < path.size(); ++i)
@@ -178,8 +177,7 @@ void TestRealFiles::penWidthInMillimetres()
     QFETCH(QList<QByteArray>, lines);
     QFETCH(int, width);
     Rig r;
-    for (const QByteArray &l : lines)
-        QCOMPARE(r.run(l), QString());
+    QVERIFY(r.runAll(lines));
     QCOMPARE(r.in.PenWidth, width);
     QCOMPARE(r.canvas.penWidth(), width);
     // Drawn as the reference line of that width.
@@ -209,8 +207,7 @@ void TestRealFiles::widePenCoversItsCurve()
 {
     QFETCH(QList<QByteArray>, lines);
     Rig r;
-    for (const QByteArray &l : lines)
-        QCOMPARE(r.run(l), QString());
+    QVERIFY(r.runAll(lines));
     const CanvasCall &c = r.calls.back().op == Op::MoveTo ? r.calls[r.calls.size() - 2] : r.calls.back();
     QCOMPARE(c.op, Op::Arc);
     const double w = c.penWidth, h = w / 2, s = c.penWidth % 2 ? 0 : 0.5;
@@ -312,8 +309,7 @@ void TestRealFiles::leftOut()
     QFETCH(QList<QByteArray>, lines);
     QFETCH(QStringList, notes);
     Rig r;
-    for (const QByteArray &l : lines)
-        QCOMPARE(r.run(l), QString());
+    QVERIFY(r.runAll(lines));
     QCOMPARE(previewNotes(r.in, r.canvas, QStringLiteral("--fit")), notes);
     r.in.resetLeftOut();
     QVERIFY(r.in.leftOut().empty());
@@ -341,8 +337,7 @@ void TestRealFiles::fitFillsTheImage()
     QVERIFY(fit);
     r.in.setViewFit(fit);
     r.canvas.resetDrawnExtent();
-    for (const QByteArray &l : lines)
-        QCOMPARE(r.run(l), QString());
+    QVERIFY(r.runAll(lines));
     const DrawnExtent &e = r.canvas.drawnExtent();
     const double width = e.right - e.left, height = e.bottom - e.top;
     // Inside the image with a margin, touching it on the longer side...
