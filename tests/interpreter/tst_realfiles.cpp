@@ -56,6 +56,7 @@ private Q_SLOTS:
     void widePenCoversItsCurve();
     void pieOutlineOnTheArcsPixels();
     void longPenFraction();
+    void hugeNegativeCoordinatesBounded();
     void leftOut_data();
     void leftOut();
     void fitFillsTheImage_data();
@@ -285,6 +286,15 @@ void TestRealFiles::longPenFraction()
     QCOMPARE(r.in.PenWidth, 3 + 3);
     // Anything but digits still fails.
     QCOMPARE(r.run("PT0.1234567890x;"), QStringLiteral("'1234567890x' is not a valid integer value"));
+}
+
+void TestRealFiles::hugeNegativeCoordinatesBounded()
+{
+    Rig r;
+    QVERIFY(r.runAll({"SC0,1,0,1;", "SC0,1,0,1;", "SC0,1,0,1;", "PU-2000000,-2000000;"}));
+    const qint64 bound = Interpreter::kPixelLimit;
+    QCOMPARE(r.host.caption, statusCaption(-bound, -bound, 0, 0, 0));
+    QCOMPARE(r.calls.back().args[0], -bound);
 }
 
 void TestRealFiles::leftOut_data()
