@@ -166,6 +166,15 @@ void TestRender::fitAndWhatWasLeftOut()
             }
     QVERIFY2(top > 0 && top < 20 && bottom > image.height() - 20, qPrintable(QStringLiteral("%1 %2").arg(top).arg(bottom)));
 
+    // An encoded polyline from a file reaches the preview whole.
+    writePlotFile(in, "IN;SP1;PE7<=O]`O]`O]`_;\r\n");
+    const Result e = runVeldor({QStringLiteral("--render"), in, plain});
+    QCOMPARE(e.exitCode, 0);
+    const QImage encoded(plain);
+    for (int row = 89; row < 179; ++row)
+        QCOMPARE(encoded.pixel(89, row) & 0xFFFFFF, 0u);
+    QVERIFY((encoded.pixel(89, 88) & 0xFFFFFF) != 0); // reached by a move, not drawn
+
     writePlotFile(in, "IN;SP1;LBonly text;");
     const Result t = runVeldor({QStringLiteral("--render"), in, plain});
     QCOMPARE(t.exitCode, 0);
