@@ -805,24 +805,18 @@ void Interpreter::runPE()
     for (const char ch : data) {
         const auto b = quint8(ch);
         const quint8 low = b & 0x7F;
-        if (sevenBit) {
-            if (low >= 63 && low <= 94) {
-                digit(low - 63, false);
-                continue;
-            }
-            if (low >= 95 && low <= 126) {
-                digit(low - 95, true);
-                continue;
-            }
-        } else {
-            if (b >= 63 && b <= 126) {
-                digit(b - 63, false);
-                continue;
-            }
-            if (b >= 191 && b <= 254) {
-                digit(b - 191, true);
-                continue;
-            }
+        // Base 32 reads 7 bits, digits 63..94 and last digits 95..126; base
+        // 64 reads the byte, 63..126 and 191..254.
+        const int v = sevenBit ? low : b;
+        const int base = sevenBit ? 32 : 64;
+        const int lastFrom = sevenBit ? 95 : 191;
+        if (v >= 63 && v < 63 + base) {
+            digit(quint64(v - 63), false);
+            continue;
+        }
+        if (v >= lastFrom && v < lastFrom + base) {
+            digit(quint64(v - lastFrom), true);
+            continue;
         }
         // A flag; its eighth bit does not count. Anything else (blanks,
         // commas, control bytes) is skipped.
