@@ -3,6 +3,7 @@
 #include "app/findreplacedialog.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "app/textview.h"
 #include "common/errors.h"
 #include "common/pump.h"
 #include "document/commandlist.h"
@@ -32,6 +33,9 @@ class ModalAnswerer : public QObject {
 public:
     QStringList fileNames;
     QStringList messages;
+    // Captions of the buttons to press in the next message boxes; with
+    // none queued, Yes or OK.
+    QStringList buttons;
 
     ModalAnswerer() { tick(); }
 
@@ -55,7 +59,22 @@ private:
         } else if (auto *mb = qobject_cast<QMessageBox *>(w)) {
             messages << mb->text();
             QAbstractButton *b = mb->button(QMessageBox::Yes);
-            (b ? b : mb->button(QMessageBox::Ok))->click();
+            if (!buttons.isEmpty()) {
+                const QString caption = buttons.takeFirst();
+                b = nullptr;
+                for (QAbstractButton *candidate : mb->buttons())
+                    if (candidate->text() == caption)
+                        b = candidate;
+            }
+            if (!b)
+                b = mb->button(QMessageBox::Ok);
+            if (!b) {
+                // No button of that name: fail visibly instead of hanging.
+                messages << QStringLiteral("no button to press");
+                mb->reject();
+                return;
+            }
+            b->click();
         }
     }
 };
@@ -88,7 +107,7 @@ private Q_SLOTS:
     void cleanup();
 
     void loadThroughDialog();
-    void loadCancelledEmptiesList();
+    void loadCancelledKeepsList();
     void loadMissingFile();
     void clickShowsLineAndDeletes();
     void editAndReplaceLine();
@@ -167,14 +186,18 @@ void TestDocumentWindow::loadThroughDialog()
     QVERIFY(!form().textViewShown());
 }
 
-void TestDocumentWindow::loadCancelledEmptiesList()
+void TestDocumentWindow::loadCancelledKeepsList()
 {
     loadText("IN;SP1;");
-    QCOMPARE(form().commandList().count(), 2);
+    clickLine(1);
+    QTest::mouseClick(form().Nahradit, Qt::LeftButton); // an edit: deletes SP1;
+    form().ListBox1DblClick();
     ModalAnswerer answer; // no name queued: cancel
+    answer.buttons << QStringLiteral("Zahodit");
     form().LoadClick();
-    QCOMPARE(form().commandList().count(), 0);
-    QVERIFY(form().Memo1->toPlainText().isEmpty());
+    QCOMPARE(answer.messages, QStringList{QStringLiteral("Uložit změny?")});
+    QCOMPARE(items(form().commandList()), QList<QByteArray>{"IN;"});
+    QCOMPARE(form().Memo1->toPlainText(), QStringLiteral("IN;\n"));
 }
 
 void TestDocumentWindow::loadMissingFile()
@@ -248,9 +271,15 @@ void TestDocumentWindow::noCurrentLine()
 {
     form().commandList().clear();
     ErrorBoundary::run([&] { form().ListBox1Click(); });
-    ErrorBoundary::run([&] { form().Edit1Click(); });
     ErrorBoundary::run([&] { form().NahraditClick(); });
-    QCOMPARE(m_errors, QStringList(3, QStringLiteral("List index out of bounds (-1)")));
+    QCOMPARE(m_errors, QStringList(2, QStringLiteral("List index out of bounds (-1)")));
+    // A click into Edit1 has nothing to show and leaves what is typed there.
+    m_errors.clear();
+    form().Edit1->setText(QStringLiteral("IN;"));
+    QTest::mouseClick(form().Edit1, Qt::LeftButton);
+    QVERIFY(m_errors.isEmpty());
+    QCOMPARE(form().Edit1->text(), QStringLiteral("IN;"));
+    QCOMPARE(form().Nahradit->text(), QStringLiteral("Nahraď"));
 }
 
 void TestDocumentWindow::enterOnEmptyListAddsFirstLine()
@@ -291,9 +320,9 @@ void TestDocumentWindow::switchViews()
     for (QPushButton *b : {form().Nahradit, form().Plotter, form().Krok})
         QVERIFY(!b->isEnabled());
 
-    QTextCursor c = form().Memo1->textCursor();
-    c.movePosition(QTextCursor::End);
-    c.insertText(QStringLiteral("PU;\nPD;\nPU;PD;"));
+    const qint64 end = form().Memo1->document().length();
+    form().Memo1->setSelection(end, end);
+    form().Memo1->insertText(QStringLiteral("PU;\nPD;\nPU;PD;"));
     QTest::mouseDClick(form().Memo1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(!form().textViewShown());
     QVERIFY(form().Memo1->isHidden());
@@ -401,7 +430,7 @@ void TestDocumentWindow::replaceWorksThroughText()
     form().ReplaceDialog1->ReplaceEdit->setText(QStringLiteral("PD"));
     QTest::mouseClick(form().ReplaceDialog1->ReplaceButton, Qt::LeftButton);
     QCOMPARE(form().Memo1->toPlainText(), QStringLiteral("PD10,10;\nPA20,20;\n"));
-    QCOMPARE(form().Memo1->textCursor().position(), 2);
+    QCOMPARE(form().Memo1->cursorPosition(), 2);
     QTest::mouseClick(form().ReplaceDialog1->ReplaceButton, Qt::LeftButton);
     QCOMPARE(form().Memo1->toPlainText(), QStringLiteral("PD10,10;\nPD20,20;\n"));
     QVERIFY(answer.messages.isEmpty());
@@ -422,17 +451,17 @@ void TestDocumentWindow::findThenReplaceTakesNext()
     form().ReplaceDialog1->FindEdit->setText(QStringLiteral("PA"));
     form().ReplaceDialog1->ReplaceEdit->setText(QStringLiteral("PD"));
     QTest::mouseClick(form().ReplaceDialog1->FindNextButton, Qt::LeftButton);
-    QCOMPARE(form().Memo1->textCursor().selectionStart(), 0);
-    QCOMPARE(form().Memo1->textCursor().selectedText(), QStringLiteral("PA"));
+    QCOMPARE(form().Memo1->selectionStart(), 0);
+    QCOMPARE(form().Memo1->selectedText(), QStringLiteral("PA"));
     QTest::mouseClick(form().ReplaceDialog1->ReplaceButton, Qt::LeftButton);
     QCOMPARE(form().Memo1->toPlainText(), QStringLiteral("PA10,10;\nPD20,20;\nPA30,30;\n"));
     // Find next goes on behind the caret and does not wrap round.
     QTest::mouseClick(form().ReplaceDialog1->FindNextButton, Qt::LeftButton);
-    QCOMPARE(form().Memo1->textCursor().selectionStart(), 18);
+    QCOMPARE(form().Memo1->selectionStart(), 18);
     QTest::mouseClick(form().ReplaceDialog1->FindNextButton, Qt::LeftButton);
     QCOMPARE(answer.messages, QStringList{QStringLiteral("Text not found")});
-    QCOMPARE(form().Memo1->textCursor().selectionStart(), 18);
-    QCOMPARE(form().Memo1->textCursor().selectedText(), QStringLiteral("PA"));
+    QCOMPARE(form().Memo1->selectionStart(), 18);
+    QCOMPARE(form().Memo1->selectedText(), QStringLiteral("PA"));
 }
 
 void TestDocumentWindow::findIsCaseSensitive()
@@ -446,7 +475,7 @@ void TestDocumentWindow::findIsCaseSensitive()
     // Inside a longer word it is found.
     form().ReplaceDialog1->FindEdit->setText(QStringLiteral("A1;"));
     form().ReplaceDialog1Find();
-    QCOMPARE(form().Memo1->textCursor().selectionStart(), 11);
+    QCOMPARE(form().Memo1->selectionStart(), 11);
     // An empty text to find is never found.
     form().ReplaceDialog1->FindEdit->clear();
     form().ReplaceDialog1Find();
