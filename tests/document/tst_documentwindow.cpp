@@ -125,6 +125,12 @@ private Q_SLOTS:
     void findThenReplaceTakesNext();
     void findIsCaseSensitive();
     void replaceAllChangesOnePerPress();
+    void listEditKeepsTypedText_data();
+    void listEditKeepsTypedText();
+    void replaceThenListEditKeepsReplacement();
+    void editedDocumentAsks_data();
+    void editedDocumentAsks();
+    void longLineShownShortKeptWhole();
 
 private:
     MainWindow &form() { return *m_windows->Form1; }
@@ -491,6 +497,180 @@ void TestDocumentWindow::replaceAllChangesOnePerPress()
     form().ReplaceDialog1->ReplaceEdit->setText(QStringLiteral("PU"));
     QTest::mouseClick(form().ReplaceDialog1->ReplaceAllButton, Qt::LeftButton);
     QCOMPARE(form().Memo1->toPlainText(), QStringLiteral("PU1;\nPA2;\nPA3;\n"));
+    QVERIFY(m_errors.isEmpty());
+}
+
+// With the text shown, a line edit from Edit1 goes into the text as the
+// same line edit: what was typed there stays.
+void TestDocumentWindow::listEditKeepsTypedText_data()
+{
+    QTest::addColumn<bool>("findView");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("text view, Enter") << false << "enter" << "IN;\nSP1;\nSP1;\nPA1,1;\nPU;";
+    QTest::newRow("find view, Enter") << true << "enter" << "IN;\nSP1;\nSP1;\nPA1,1;\nPU;";
+    QTest::newRow("find view, Vymaž") << true << "delete" << "IN;\nPA1,1;\nPU;";
+    QTest::newRow("find view, Nahraď") << true << "replace" << "IN;\nSP9;\nPA1,1;\nPU;";
+}
+
+void TestDocumentWindow::listEditKeepsTypedText()
+{
+    QFETCH(bool, findView);
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    loadText("IN;SP1;PA1,1;");
+    clickLine(1);
+    ModalAnswerer answer;
+    if (findView) {
+        form().Nahradit1Click();
+        form().ReplaceDialog1->hide();
+    } else {
+        QTest::mouseDClick(form().ListBox1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    }
+    QVERIFY(form().textViewShown());
+    const qint64 end = form().Memo1->document().length();
+    form().Memo1->setSelection(end, end);
+    QTest::keyClicks(form().Memo1, QStringLiteral("PU;"));
+
+    if (edit != u"delete")
+        QTest::mouseClick(form().Edit1, Qt::LeftButton);
+    if (edit == u"enter") {
+        QTest::keyClick(form().Edit1, Qt::Key_Return);
+    } else {
+        if (edit == u"replace")
+            form().Edit1->setText(QStringLiteral("SP9;"));
+        QTest::mouseClick(form().Nahradit, Qt::LeftButton);
+    }
+    QVERIFY(m_errors.isEmpty());
+    QCOMPARE(form().Memo1->toPlainText(), text);
+    // Back to the list, the text is the list.
+    QTest::mouseDClick(form().Memo1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QList<QByteArray> lines;
+    for (const QString &line : text.split(u'\n'))
+        lines << line.toLatin1();
+    QCOMPARE(items(form().commandList()), lines);
+}
+
+void TestDocumentWindow::replaceThenListEditKeepsReplacement()
+{
+    loadText("PA1;PU;PA2;");
+    const QString path = form().Edit1->text();
+    ModalAnswerer answer;
+    form().Nahradit1Click();
+    form().ReplaceDialog1->FindEdit->setText(QStringLiteral("PA2"));
+    form().ReplaceDialog1->ReplaceEdit->setText(QStringLiteral("PD2"));
+    QTest::mouseClick(form().ReplaceDialog1->ReplaceButton, Qt::LeftButton);
+    form().ReplaceDialog1->hide();
+    // Nahraď puts Edit1's text (the file's name) into the first line, of
+    // the list and of the text alike; the replacement further down stays.
+    QTest::mouseClick(form().Nahradit, Qt::LeftButton);
+    QCOMPARE(form().Memo1->toPlainText(), path + QStringLiteral("\nPU;\nPD2;\n"));
+    QCOMPARE(form().commandList().at(0), path.toLatin1());
+    QVERIFY(answer.messages.isEmpty());
+}
+
+// An edit not yet saved is not dropped without a question, by Load, by a
+// file dropped on the window or by closing it.
+void TestDocumentWindow::editedDocumentAsks_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QStringList>("fileNames"); // "save" and "other" stand for the test's files
+    QTest::addColumn<QList<QByteArray>>("after");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<int>("questions");
+    const QList<QByteArray> edited{"IN;"};
+    const QList<QByteArray> other{"PU;"};
+    QTest::newRow("load, Zahodit") << "load" << QStringList{"Zahodit"} << QStringList{"other"} << other << QByteArray() << 1;
+    QTest::newRow("load, Zrušit") << "load" << QStringList{"Zrušit"} << QStringList{"other"} << edited << QByteArray() << 1;
+    QTest::newRow("load, Uložit") << "load" << QStringList{"Uložit"} << QStringList{"save", "other"} << other
+                                  << QByteArray("IN;\r\n") << 1;
+    QTest::newRow("load, Uložit, save cancelled") << "load" << QStringList{"Uložit"} << QStringList{""} << edited
+                                                  << QByteArray() << 1;
+    QTest::newRow("load after a save") << "save, load" << QStringList{} << QStringList{"save", "other"} << other
+                                       << QByteArray("IN;\r\n") << 0;
+    QTest::newRow("drop, Zrušit") << "drop" << QStringList{"Zrušit"} << QStringList{} << edited << QByteArray() << 1;
+    QTest::newRow("drop, Zahodit") << "drop" << QStringList{"Zahodit"} << QStringList{} << other << QByteArray() << 1;
+    QTest::newRow("close, Zrušit") << "close" << QStringList{"Zrušit"} << QStringList{} << edited << QByteArray() << 1;
+    QTest::newRow("close, Uložit") << "close" << QStringList{"Uložit"} << QStringList{"save"} << edited
+                                   << QByteArray("IN;\r\n") << 1;
+}
+
+void TestDocumentWindow::editedDocumentAsks()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, buttons);
+    QFETCH(QStringList, fileNames);
+    QFETCH(QList<QByteArray>, after);
+    QFETCH(QByteArray, saved);
+    QFETCH(int, questions);
+    const QString otherFile = writeFile(*m_dir, QStringLiteral("other.plt"), "PU;");
+    const QString saveFile = m_dir->filePath(QStringLiteral("saved.plt"));
+    loadText("IN;SP1;");
+    QVERIFY(!form().documentEdited());
+    clickLine(1);
+    QTest::mouseClick(form().Nahradit, Qt::LeftButton); // deletes SP1;
+    QVERIFY(form().documentEdited());
+
+    ModalAnswerer answer;
+    answer.buttons = buttons;
+    for (const QString &name : fileNames)
+        answer.fileNames << (name == u"save" ? saveFile : name == u"other" ? otherFile : QString());
+    bool closed = false;
+    if (action == u"save, load") {
+        form().SaveAsClick();
+        QVERIFY(!form().documentEdited());
+        form().LoadClick();
+    } else if (action == u"load") {
+        form().LoadClick();
+    } else if (action == u"drop") {
+        form().openFileLater(otherFile);
+        QTRY_VERIFY(answer.messages.size() == questions);
+        QCoreApplication::processEvents();
+    } else {
+        closed = form().close();
+    }
+    QVERIFY(m_errors.isEmpty());
+    QCOMPARE(answer.messages, QStringList(questions, QStringLiteral("Uložit změny?")));
+    QCOMPARE(items(form().commandList()), after);
+    QCOMPARE(QFile::exists(saveFile), !saved.isEmpty());
+    if (!saved.isEmpty())
+        QCOMPARE(readPlotFile(saveFile), saved);
+    if (action == u"close")
+        QCOMPARE(closed, !saved.isEmpty());
+    // A load or a save leaves nothing edited.
+    QCOMPARE(form().documentEdited(), after == QList<QByteArray>{"IN;"} && saved.isEmpty());
+}
+
+// A line of megabytes is shown shortened, in the list and in Edit1, and
+// kept whole everywhere else.
+void TestDocumentWindow::longLineShownShortKeptWhole()
+{
+    const QByteArray longLine = "PD" + QByteArray(100000, '1') + ';';
+    loadText("IN;" + longLine);
+    const QString shown = form().commandList().data(form().commandList().index(1)).toString();
+    QCOMPARE(shown, QStringLiteral("PD") + QString(298, u'1') + QStringLiteral("… (100003 znaků)"));
+    QCOMPARE(form().commandList().data(form().commandList().index(0)).toString(), QStringLiteral("IN;"));
+
+    clickLine(1);
+    QTest::mouseClick(form().Edit1, Qt::LeftButton);
+    QCOMPARE(form().Edit1->text(), shown);
+    QVERIFY(form().Edit1->isReadOnly());
+    // Enter copies the whole line, Nahraď keeps it whole.
+    QTest::keyClick(form().Edit1, Qt::Key_Return);
+    clickLine(2);
+    QTest::mouseClick(form().Edit1, Qt::LeftButton);
+    QTest::mouseClick(form().Nahradit, Qt::LeftButton);
+    QCOMPARE(items(form().commandList()), (QList<QByteArray>{"IN;", longLine, longLine}));
+    QCOMPARE(form().documentBytes(), "IN;\r\n" + longLine + "\r\n" + longLine + "\r\n");
+    // A short line makes Edit1 editable again.
+    clickLine(0);
+    QTest::mouseClick(form().Edit1, Qt::LeftButton);
+    QVERIFY(!form().Edit1->isReadOnly());
+    QCOMPARE(form().Edit1->text(), QStringLiteral("IN;"));
+    // The text view holds it whole too.
+    form().ListBox1DblClick();
+    QCOMPARE(form().Memo1->document().line(1).size(), longLine.size());
     QVERIFY(m_errors.isEmpty());
 }
 
