@@ -2,8 +2,9 @@
 // through the window (list view, progress bar).
 //   bench_document generate FILE MB   writes an HP-GL file of about MB megabytes
 //   bench_document core FILE          read + clean + split into the command list
-//   bench_document window FILE        the same through MainWindow::LoadFile, then
-//                                     the switch to the text view and back
+//   bench_document window FILE        the same through MainWindow::LoadFile, and
+//                                     one list edit of each kind
+// (The text view is measured by bench_textview.)
 // Prints one line of figures: seconds, MB/s, peak resident memory.
 #include "app/mainwindow.h"
 #include "app/startup.h"
@@ -140,17 +141,6 @@ int window(int argc, char **argv, const QString &path)
         std::printf("       insert %.3f s, replace %.3f s, delete %.3f s\n", tInsert / 1e9,
                     (tReplace - tInsert) / 1e9, (e.nsecsElapsed() - tReplace) / 1e9);
     }
-    if (QFileInfo(path).size() > 20 * 1024 * 1024)
-        return 0; // the text view of a big file takes many seconds and gigabytes
-    // The two view switches: the list as text and back.
-    t.restart();
-    windows->Form1->ListBox1DblClick();
-    QApplication::processEvents();
-    const qint64 toText = t.nsecsElapsed();
-    windows->Form1->Memo1DblClick();
-    QApplication::processEvents();
-    std::printf("       text view %.3f s, back to the list %.3f s, peak RSS %.1f MB\n", toText / 1e9,
-                (t.nsecsElapsed() - toText) / 1e9, peakRssMb());
     return 0;
 }
 

@@ -6,6 +6,9 @@ namespace veldor {
 
 namespace {
 
+// Lines per block: an edit copies about this many lines.
+constexpr int kBlockLines = 1024;
+
 // Undo keeps at most this many bytes of removed and inserted text; the
 // oldest edits go first.
 constexpr qint64 kUndoBudgetBytes = qint64(64) << 20;
@@ -42,38 +45,98 @@ QByteArray joinLf(const QList<QByteArray> &parts)
 
 } // namespace
 
-TextDocument::TextDocument() { m_lines.starts.push_back(0); }
+void TextDocument::Block::append(QByteArrayView line)
+{
+    bytes.append(line);
+    starts.push_back(static_cast<quint32>(bytes.size()));
+    longest = std::max(longest, line.size());
+}
+
+TextDocument::TextDocument()
+{
+    Block empty;
+    empty.starts.push_back(0);
+    setBlocks({std::move(empty)});
+}
+
+void TextDocument::setBlocks(std::vector<Block> blocks)
+{
+    m_blocks = std::move(blocks);
+    reindex();
+}
+
+void TextDocument::reindex()
+{
+    m_firstLine.assign(1, 0);
+    m_firstOffset.assign(1, 0);
+    m_firstLine.reserve(m_blocks.size() + 1);
+    m_firstOffset.reserve(m_blocks.size() + 1);
+    for (const Block &b : m_blocks) {
+        m_firstLine.push_back(m_firstLine.back() + b.lines());
+        m_firstOffset.push_back(m_firstOffset.back() + b.bytes.size() + b.lines());
+    }
+}
 
 void TextDocument::reset()
 {
     m_undo.clear();
     m_redo.clear();
     m_undoBytes = 0;
-    m_longest = -1;
     ++m_revision;
 }
 
 void TextDocument::setFromList(const PackedLines &items)
 {
-    // The bytes are shared with the list until the first edit.
-    m_lines = items;
-    m_lines.starts.push_back(static_cast<PackedLines::Offset>(m_lines.data.size()));
+    // The blocks point into the list's buffer, which this copy keeps alive
+    // (and unchanged: an edit of the list makes the list a copy of its own).
+    m_shared = items.data;
+    std::vector<Block> blocks;
+    const int n = items.count();
+    blocks.reserve(size_t(n / kBlockLines + 1));
+    for (int first = 0; first < n || blocks.empty(); first += kBlockLines) {
+        const int last = std::min(n, first + kBlockLines);
+        Block b;
+        const quint32 base = items.starts[size_t(first)];
+        b.bytes = QByteArray::fromRawData(m_shared.constData() + base, qsizetype(items.starts[size_t(last)] - base));
+        b.starts.reserve(size_t(last - first + 2));
+        for (int i = first + 1; i <= last; ++i) {
+            b.starts.push_back(items.starts[size_t(i)] - base);
+            b.longest = std::max<qsizetype>(b.longest, items.starts[size_t(i)] - items.starts[size_t(i) - 1]);
+        }
+        blocks.push_back(std::move(b));
+        if (last == n)
+            break;
+    }
+    // The line behind the last item's break.
+    blocks.back().starts.push_back(blocks.back().starts.back());
+    setBlocks(std::move(blocks));
     reset();
 }
 
 void TextDocument::setText(QByteArrayView text)
 {
-    PackedLines lines;
-    lines.data.reserve(text.size());
-    for (const QByteArray &line : splitLines(text))
-        lines.append(line);
-    m_lines = std::move(lines);
+    m_shared.clear();
+    std::vector<Block> blocks(1);
+    for (const QByteArray &line : splitLines(text)) {
+        if (blocks.back().lines() == kBlockLines)
+            blocks.emplace_back();
+        blocks.back().append(line);
+    }
+    setBlocks(std::move(blocks));
     reset();
 }
 
 PackedLines TextDocument::toList() const
 {
-    PackedLines items = m_lines;
+    PackedLines items;
+    items.data.reserve(m_firstOffset.back());
+    items.starts.reserve(size_t(lineCount()) + 1);
+    for (const Block &b : m_blocks) {
+        const auto base = static_cast<PackedLines::Offset>(items.data.size());
+        items.data.append(b.bytes);
+        for (size_t k = 1; k < b.starts.size(); ++k)
+            items.starts.push_back(base + b.starts[k]);
+    }
     if (items.count() > 0 && items.at(items.count() - 1).isEmpty())
         items.starts.pop_back();
     return items;
@@ -82,7 +145,7 @@ PackedLines TextDocument::toList() const
 QByteArray TextDocument::bytes() const
 {
     QByteArray out;
-    out.reserve(m_lines.data.size() + 2 * qsizetype(lineCount()));
+    out.reserve(m_firstOffset.back() + lineCount());
     for (int i = 0; i < lineCount(); ++i) {
         if (i > 0)
             out.append("\r\n", 2);
@@ -91,39 +154,55 @@ QByteArray TextDocument::bytes() const
     return out;
 }
 
+int TextDocument::blockOfLine(int line) const
+{
+    const auto it = std::upper_bound(m_firstLine.begin(), m_firstLine.end() - 1, line);
+    return std::max(0, int(it - m_firstLine.begin()) - 1);
+}
+
+QByteArrayView TextDocument::line(int index) const
+{
+    const int b = blockOfLine(index);
+    return m_blocks[size_t(b)].line(index - m_firstLine[size_t(b)]);
+}
+
 qsizetype TextDocument::longestLine() const
 {
-    if (m_longest < 0) {
-        qsizetype longest = 0;
-        for (size_t i = 0; i + 1 < m_lines.starts.size(); ++i)
-            longest = std::max<qsizetype>(longest, m_lines.starts[i + 1] - m_lines.starts[i]);
-        m_longest = longest;
-    }
-    return m_longest;
+    qsizetype longest = 0;
+    for (const Block &b : m_blocks)
+        longest = std::max(longest, b.longest);
+    return longest;
 }
 
 TextDocument::Pos TextDocument::posAt(qint64 offset) const
 {
     offset = std::clamp<qint64>(offset, 0, length());
-    // Line i starts at starts[i] + i: the bytes before it and one break for
-    // each line before it.
+    const auto it = std::upper_bound(m_firstOffset.begin(), m_firstOffset.end() - 1, offset);
+    const int b = std::max(0, int(it - m_firstOffset.begin()) - 1);
+    const Block &block = m_blocks[size_t(b)];
+    const qint64 local = offset - m_firstOffset[size_t(b)];
+    // Line k of the block starts at starts[k] + k: the bytes before it and
+    // one break for each line before it.
     int lo = 0;
-    int hi = lineCount() - 1;
+    int hi = block.lines() - 1;
     while (lo < hi) {
         const int mid = lo + (hi - lo + 1) / 2;
-        if (qint64(m_lines.starts[size_t(mid)]) + mid <= offset)
+        if (qint64(block.starts[size_t(mid)]) + mid <= local)
             lo = mid;
         else
             hi = mid - 1;
     }
-    return {lo, qsizetype(offset - (qint64(m_lines.starts[size_t(lo)]) + lo))};
+    return {m_firstLine[size_t(b)] + lo, qsizetype(local - (qint64(block.starts[size_t(lo)]) + lo))};
 }
 
 qint64 TextDocument::offsetOf(Pos pos) const
 {
     const int line = std::clamp(pos.line, 0, lineCount() - 1);
-    const qsizetype column = std::clamp<qsizetype>(pos.column, 0, this->line(line).size());
-    return qint64(m_lines.starts[size_t(line)]) + line + column;
+    const int b = blockOfLine(line);
+    const int k = line - m_firstLine[size_t(b)];
+    const Block &block = m_blocks[size_t(b)];
+    const qsizetype column = std::clamp<qsizetype>(pos.column, 0, block.line(k).size());
+    return m_firstOffset[size_t(b)] + qint64(block.starts[size_t(k)]) + k + column;
 }
 
 QByteArray TextDocument::textBetween(qint64 from, qint64 to) const
@@ -142,6 +221,8 @@ QByteArray TextDocument::textBetween(qint64 from, qint64 to) const
     return out;
 }
 
+// The blocks of the lines touched are made anew: their lines before the
+// edit, the edited lines, their lines after it, cut again into blocks.
 qint64 TextDocument::apply(qint64 from, qint64 to, QByteArrayView text)
 {
     const Pos a = posAt(from);
@@ -151,8 +232,34 @@ qint64 TextDocument::apply(qint64 from, qint64 to, QByteArrayView text)
     parts.first().prepend(line(a.line).first(a.column));
     parts.last().append(line(b.line).sliced(b.column));
     const int newLines = int(parts.size());
-    m_lines.replaceLines(a.line, b.line - a.line + 1, parts);
-    m_longest = -1;
+
+    const int firstBlock = blockOfLine(a.line);
+    const int lastBlock = blockOfLine(b.line);
+    qint64 bytes = 0;
+    for (int i = firstBlock; i <= lastBlock; ++i)
+        bytes += m_blocks[size_t(i)].bytes.size();
+    for (const QByteArray &p : parts)
+        bytes += p.size();
+    PackedLines::checkSize(m_firstOffset.back() + bytes);
+
+    std::vector<Block> made(1);
+    auto add = [&made](QByteArrayView line) {
+        if (made.back().lines() == kBlockLines)
+            made.emplace_back();
+        made.back().append(line);
+    };
+    const int firstLine = m_firstLine[size_t(firstBlock)];
+    const int endLine = m_firstLine[size_t(lastBlock) + 1];
+    for (int i = firstLine; i < a.line; ++i)
+        add(line(i));
+    for (const QByteArray &p : parts)
+        add(p);
+    for (int i = b.line + 1; i < endLine; ++i)
+        add(line(i));
+    m_blocks.erase(m_blocks.begin() + firstBlock, m_blocks.begin() + lastBlock + 1);
+    m_blocks.insert(m_blocks.begin() + firstBlock, std::make_move_iterator(made.begin()),
+                    std::make_move_iterator(made.end()));
+    reindex();
     ++m_revision;
     const Pos end{a.line + newLines - 1, newLines == 1 ? a.column + lastInserted : lastInserted};
     return offsetOf(end);
@@ -245,20 +352,25 @@ qint64 TextDocument::find(QByteArrayView needle, qint64 from) const
     if (needle.isEmpty())
         return -1;
     const Pos start = posAt(from);
-    qsizetype at = qsizetype(m_lines.starts[size_t(start.line)]) + start.column;
-    const auto &starts = m_lines.starts;
-    for (;;) {
-        const qsizetype found = m_lines.data.indexOf(needle, at);
-        if (found < 0)
-            return -1;
-        // The line holding the match's first byte; a match that runs into
-        // the next line is no match, as the text has a break there.
-        const auto it = std::upper_bound(starts.begin(), starts.end() - 1, PackedLines::Offset(found)) - 1;
-        const auto line = static_cast<int>(it - starts.begin());
-        if (found + needle.size() <= qsizetype(*(it + 1)))
-            return qint64(found) + line;
-        at = found + 1;
+    int b = blockOfLine(start.line);
+    const int k = start.line - m_firstLine[size_t(b)];
+    qsizetype at = qsizetype(m_blocks[size_t(b)].starts[size_t(k)]) + start.column;
+    for (; b < int(m_blocks.size()); ++b, at = 0) {
+        const Block &block = m_blocks[size_t(b)];
+        for (;;) {
+            const qsizetype found = block.bytes.indexOf(needle, at);
+            if (found < 0)
+                break;
+            // The line holding the match's first byte; a match that runs
+            // into the next line is no match, as the text has a break there.
+            const auto it = std::upper_bound(block.starts.begin(), block.starts.end() - 1, quint32(found)) - 1;
+            const auto lineInBlock = static_cast<int>(it - block.starts.begin());
+            if (found + needle.size() <= qsizetype(*(it + 1)))
+                return m_firstOffset[size_t(b)] + found + lineInBlock;
+            at = found + 1;
+        }
     }
+    return -1;
 }
 
 } // namespace veldor

@@ -9,9 +9,11 @@
 
 namespace veldor {
 
-// The command list as free text: lines of Windows-1250 bytes, held packed
-// as the list holds them, so that opening the text of a list of millions
-// of lines costs a copy of its line table, not a text layout per line.
+// The command list as free text: lines of Windows-1250 bytes in blocks of
+// about a thousand lines. Made from the list, the blocks share the list's
+// buffer, so opening the text of millions of lines costs a copy of its line
+// table, not of its bytes; an edit makes a new block of the lines it
+// touches, so a key costs the same in a text of any size.
 //
 // Positions are offsets from 0 into the text with one character for each
 // line break. There is always at least one line; the text of a list of n
@@ -37,9 +39,9 @@ public:
     // The text with CR LF between lines.
     QByteArray bytes() const;
 
-    int lineCount() const { return m_lines.count(); }
-    QByteArrayView line(int index) const { return m_lines.at(index); }
-    qint64 length() const { return qint64(m_lines.data.size()) + lineCount() - 1; }
+    int lineCount() const { return m_firstLine.back(); }
+    QByteArrayView line(int index) const;
+    qint64 length() const { return m_firstOffset.back() - 1; }
     qsizetype longestLine() const;
 
     Pos posAt(qint64 offset) const;
@@ -77,16 +79,37 @@ private:
         QByteArray removed;
         QByteArray inserted;
     };
+    // Lines back to back as in PackedLines, with starts local to the block.
+    struct Block {
+        QByteArray bytes;
+        std::vector<quint32> starts{0};
+        qsizetype longest = 0;
+        int lines() const { return int(starts.size()) - 1; }
+        QByteArrayView line(int k) const
+        {
+            return QByteArrayView(bytes.constData() + starts[size_t(k)], qsizetype(starts[size_t(k) + 1] - starts[size_t(k)]));
+        }
+        void append(QByteArrayView line);
+    };
     qint64 apply(qint64 from, qint64 to, QByteArrayView text);
     void record(Edit edit);
     void reset();
+    // Index of the block holding line.
+    int blockOfLine(int line) const;
+    void reindex();
+    void setBlocks(std::vector<Block> blocks);
 
-    PackedLines m_lines;
+    // The buffer the blocks made from the list point into.
+    QByteArray m_shared;
+    std::vector<Block> m_blocks;
+    // Per block, and one past the last: the first line and the text offset
+    // of its first line.
+    std::vector<int> m_firstLine{0, 1};
+    std::vector<qint64> m_firstOffset{0, 1};
     std::vector<Edit> m_undo;
     std::vector<Edit> m_redo;
     qint64 m_undoBytes = 0;
     quint64 m_revision = 0;
-    mutable qsizetype m_longest = -1;
 };
 
 } // namespace veldor

@@ -1,5 +1,6 @@
 #include "document/textdocument.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace veldor;
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void findStaysInsideLines_data();
     void findStaysInsideLines();
     void undoRedo();
+    void bigTextEditsMatchPlainText();
 };
 
 // The text of a list is its items each followed by a break; back to the
@@ -215,6 +217,44 @@ void TestTextDocument::undoRedo()
     // A new text starts a new history.
     doc.setText("IN;");
     QCOMPARE(doc.undo(), qint64(-1));
+}
+
+// A text of thousands of lines is held in blocks; edits anywhere, across
+// block edges too, give what the same edits give on a plain text.
+void TestTextDocument::bigTextEditsMatchPlainText()
+{
+    QList<QByteArray> items;
+    for (int i = 0; i < 5000; ++i)
+        items << "PA" + QByteArray::number(i) + ",1;";
+    TextDocument doc;
+    doc.setFromList(packed(items));
+    QByteArray plain = items.join('\n') + '\n';
+    const QByteArray original = plain;
+    QCOMPARE(lf(doc), plain);
+
+    QRandomGenerator random(7341);
+    const QByteArray pieces[] = {"", "x", "PU;", "\n", "A\nB", "\n\n\n", QByteArray(3000, 'q') + '\n'};
+    for (int round = 0; round < 300; ++round) {
+        const qint64 a = random.bounded(int(plain.size()) + 1);
+        // Mostly short ranges, now and then one over a few blocks.
+        const qint64 span = round % 10 == 0 ? random.bounded(40000) : random.bounded(30);
+        const qint64 b = std::min<qint64>(plain.size(), a + span);
+        const QByteArray &text = pieces[random.bounded(int(std::size(pieces)))];
+        const qint64 end = doc.replace(a, b, text);
+        plain.replace(a, b - a, text);
+        QCOMPARE(end, a + text.size());
+        QCOMPARE(doc.length(), qint64(plain.size()));
+    }
+    QCOMPARE(lf(doc), plain);
+    QCOMPARE(doc.lineCount(), int(plain.count('\n')) + 1);
+    const qint64 at = plain.indexOf("PA4321,");
+    QCOMPARE(doc.find("PA4321,", 0), at);
+    if (at >= 0)
+        QCOMPARE(doc.posAt(at), (TextDocument::Pos{int(plain.left(at).count('\n')), at - (plain.lastIndexOf('\n', at) + 1)}));
+    QCOMPARE(itemsOf(doc.toList()), plain.endsWith('\n') ? plain.chopped(1).split('\n') : plain.split('\n'));
+    while (doc.undo() >= 0) {
+    }
+    QCOMPARE(lf(doc), original);
 }
 
 QTEST_GUILESS_MAIN(TestTextDocument)
