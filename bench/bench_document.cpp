@@ -6,6 +6,8 @@
 //                                     one list edit of each kind
 // (The text view is measured by bench_textview.)
 // Prints one line of figures: seconds, MB/s, peak resident memory.
+#include "rss.h"
+
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "document/commandlist.h"
@@ -18,7 +20,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <sys/resource.h>
 
@@ -31,16 +32,6 @@ double peakRssMb()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_maxrss) / 1024.0;
-}
-
-double currentRssMb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
 }
 
 int generate(const char *path, double megabytes)

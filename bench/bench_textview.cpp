@@ -10,6 +10,8 @@
 //                               text view with the line and a key typed in it
 // Prints the time of each step and the memory above the program's start.
 // Exits non-zero when a step does not do what it should.
+#include "rss.h"
+
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "app/textview.h"
@@ -26,22 +28,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 using namespace veldor;
 
 namespace {
-
-double currentRssMb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
 
 double fileMb(const QString &path) { return double(QFileInfo(path).size()) / (1024.0 * 1024.0); }
 
