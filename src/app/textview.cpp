@@ -106,7 +106,7 @@ void TextView::replaceSelection(QByteArrayView bytes)
     Q_EMIT textEdited();
 }
 
-void TextView::afterLineEdit(int)
+void TextView::afterLineEdit()
 {
     m_anchor = std::clamp<qint64>(m_anchor, 0, m_doc.length());
     m_cursor = std::clamp<qint64>(m_cursor, 0, m_doc.length());
@@ -126,7 +126,7 @@ void TextView::insertLine(int index, QByteArrayView text)
             ++p->line;
     m_anchor = m_doc.offsetOf(a);
     m_cursor = m_doc.offsetOf(c);
-    afterLineEdit(at);
+    afterLineEdit();
 }
 
 void TextView::removeLine(int index)
@@ -142,7 +142,7 @@ void TextView::removeLine(int index)
     }
     m_anchor = m_doc.offsetOf(a);
     m_cursor = m_doc.offsetOf(c);
-    afterLineEdit(index);
+    afterLineEdit();
 }
 
 void TextView::replaceLine(int index, QByteArrayView text)
@@ -152,7 +152,7 @@ void TextView::replaceLine(int index, QByteArrayView text)
     m_doc.replaceLine(index, text);
     m_anchor = m_doc.offsetOf(a);
     m_cursor = m_doc.offsetOf(c);
-    afterLineEdit(index);
+    afterLineEdit();
 }
 
 void TextView::scrollToTop()
@@ -162,8 +162,6 @@ void TextView::scrollToTop()
     horizontalScrollBar()->setValue(0);
     viewport()->update();
 }
-
-int TextView::firstVisibleLine() const { return verticalScrollBar()->value(); }
 
 int TextView::visibleLines() const { return std::max(1, viewport()->height() / m_lineHeight); }
 

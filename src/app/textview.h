@@ -43,7 +43,6 @@ public:
     void replaceLine(int index, QByteArrayView text);
 
     void scrollToTop();
-    int firstVisibleLine() const;
 
 Q_SIGNALS:
     // The text was changed by the user or by a line edit.
@@ -71,7 +70,7 @@ private:
     qint64 offsetAtPoint(const QPoint &p) const;
     void moveCursor(qint64 offset, bool keepAnchor);
     void replaceSelection(QByteArrayView bytes);
-    void afterLineEdit(int line);
+    void afterLineEdit();
     void copySelection() const;
 
     TextDocument m_doc;
