@@ -4,6 +4,7 @@
 #include "common/errors.h"
 #include "common/pump.h"
 #include "document/commandlist.h"
+#include "interpreter/previewreport.h"
 #include "plotter/afcomport.h"
 #include "plotter/bufferwindow.h"
 #include "plotter/querywindow.h"
@@ -45,9 +46,8 @@ void MainWindow::connectRunHandlers()
     };
     controls.stepDelayMs = [this] { return StepDelayMs; };
     m_engine = std::make_unique<RunEngine>(*m_interpreter, *m_commandList, *AfComPort1, controls);
-    // The status bar shows where a wait for room stands; made now, so that
-    // the window does not change its height at the first run.
-    statusBar()->setObjectName(QStringLiteral("RunStatus"));
+    // The status bar shows where a wait for room stands, over the preview's
+    // notes while it lasts.
     connect(m_engine.get(), &RunEngine::lineStarting, this, [this] { setListMultiSelect(false); });
     connect(m_engine.get(), &RunEngine::aboutToQuery, this, [this] { Memo2->clear(); });
     connect(m_engine.get(), &RunEngine::lineDone, this, [this](int index, int done, int total) {
@@ -69,6 +69,16 @@ void MainWindow::connectRunHandlers()
     connect(Odloz, &QPushButton::clicked, this, ErrorBoundary::guard([this] { OdlozClick(); }));
     connect(Pen, &QCheckBox::clicked, this, ErrorBoundary::guard([this] { PenClick(); }));
     connect(Clear, &QPushButton::clicked, this, ErrorBoundary::guard([this] { ClearClick(); }));
+    connect(fitDrawing, &QCheckBox::toggled, this, [this](bool on) {
+        SpinEdit1->setEnabled(!on);
+        m_viewFitStale = true;
+        if (!on)
+            m_interpreter->setViewFit(std::nullopt);
+    });
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_commandList, signal, this, [this] { m_viewFitStale = true; });
+    connect(m_commandList, &QAbstractItemModel::dataChanged, this, [this] { m_viewFitStale = true; });
+    connect(m_commandList, &QAbstractItemModel::modelReset, this, [this] { m_viewFitStale = true; });
     for (int n = 1; n <= 8; ++n)
         connect(PenButtons[n - 1], &QPushButton::clicked, this, ErrorBoundary::guard([this, n] { PenNClick(n); }));
     // A step past the last line leaves no focus item; any new focus ends that.
@@ -122,6 +132,20 @@ void MainWindow::selectListItem(int index)
     }
 }
 
+void MainWindow::prepareViewFit()
+{
+    if (!fitDrawing->isChecked() || !m_viewFitStale)
+        return;
+    m_interpreter->setViewFit(fitDrawingToImage(*this));
+    m_viewFitStale = false;
+}
+
+void MainWindow::showPreviewNotes(bool wholeRun)
+{
+    previewNotesLabel->setText(
+        previewNotes(*m_interpreter, m_canvas, QStringLiteral("„Celý výkres“"), wholeRun).join(QStringLiteral("  ")));
+}
+
 void MainWindow::PlotterClick()
 {
     // A run inside a run would send lines twice.
@@ -148,6 +172,9 @@ void MainWindow::PlotterClick()
     if (f < 0 || f >= c)
         count = 0;
 
+    prepareViewFit();
+    m_interpreter->resetLeftOut();
+    m_canvas.resetDrawnExtent();
     Running = true;
     m_engine->setMode(m_buffer && m_buffer->streaming() ? RunEngine::Mode::Streaming : RunEngine::Mode::Careful);
     m_engine->start(first, count);
@@ -155,6 +182,7 @@ void MainWindow::PlotterClick()
 
 void MainWindow::runFinished(RunEngine::End end)
 {
+    showPreviewNotes(true);
     Running = false;
     statusBar()->clearMessage();
     // Stopped while waiting: the line highlighted when Stop came keeps the
@@ -179,7 +207,13 @@ void MainWindow::KrokClick()
     if (f < 0 && m_stepPastEnd)
         return;
     m_interpreter->CurrentIndex = f;
-    const auto restore = qScopeGuard([this] { setListMultiSelect(true); });
+    prepareViewFit();
+    m_interpreter->resetLeftOut();
+    m_canvas.resetDrawnExtent();
+    const auto restore = qScopeGuard([this] {
+        showPreviewNotes(false);
+        setListMultiSelect(true);
+    });
     m_engine->step(f);
     selectListItem(f + 1);
     setListMultiSelect(true);
