@@ -35,6 +35,14 @@ QImage imageOnScreen(MainWindow &f)
         .convertToFormat(QImage::Format_RGB32);
 }
 
+// Shows the window large enough for the whole image and waits until it is.
+bool showWholeImage(MainWindow &f)
+{
+    f.resize(1100, 800);
+    f.show();
+    return QTest::qWaitForWindowExposed(&f);
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -149,9 +157,7 @@ void TestMainWindow::frameAroundImage()
 {
     auto w = createWindows();
     MainWindow &f = *w->Form1;
-    f.resize(1100, 800);
-    f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(showWholeImage(f));
     const QImage shot = f.centralWidget()->grab().toImage();
     const QColor black(0, 0, 0);
     // One black pixel on each side of the 809 x 704 image at (208, 1).
@@ -172,9 +178,7 @@ void TestMainWindow::imageRefreshesAfterDrawing()
 {
     auto w = createWindows();
     MainWindow &f = *w->Form1;
-    f.resize(1100, 800);
-    f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(showWholeImage(f));
     f.commandList().setItems({"PU1000,1000;", "PD5000,9000;"});
     f.ListBox1->selectionModel()->setCurrentIndex(f.commandList().index(0), QItemSelectionModel::NoUpdate);
     const QImage blank = f.canvas().image().convertToFormat(QImage::Format_RGB32);
