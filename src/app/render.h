@@ -9,22 +9,22 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 
 class QTextStream;
 
 namespace veldor {
+
+struct CommandLine;
 
 struct RenderOptions {
     QString input;
     QString output;
     int zoom = 100;
     bool trace = false;
-};
 
-// Reads the arguments that follow "--render": FILE OUT.png [--zoom P]
-// [--trace]. Returns nothing and sets *error on a bad command line.
-std::optional<RenderOptions> parseRenderArguments(const QStringList &args, QString *error);
+    // From a checked command line of the --render mode.
+    static RenderOptions from(const CommandLine &commandLine);
+};
 
 // The window as the interpreter sees it when there is no window: the link
 // is off, the Pen box is a flag, the caption a string.
