@@ -21,7 +21,7 @@ struct PackedLines {
     std::vector<Offset> starts{0};
 
     int count() const { return static_cast<int>(starts.size()) - 1; }
-    // Raises "Out of memory" beyond kMaxBytes.
+    // Raises the out-of-memory error beyond kMaxBytes.
     void append(QByteArrayView item);
     static void checkSize(qint64 bytes);
 };

@@ -1,6 +1,7 @@
 #include "document/plotfile.h"
 
 #include "common/errors.h"
+#include "document/messages.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -127,10 +128,7 @@ QByteArray readPlotFile(const QString &fileName)
     // Loading takes about twice the file's size; past this a file is not a
     // plot anyone meant to preview, and reading it could take the machine down.
     if (f.size() > kMaxPlotFileBytes)
-        throw Error(QStringLiteral("File %1 is too large to open (%2 MB); the limit is %3 MB")
-                        .arg(fileName)
-                        .arg(f.size() >> 20)
-                        .arg(kMaxPlotFileBytes >> 20));
+        throw Error(fileTooLargeMessage(fileName, f.size() >> 20, kMaxPlotFileBytes >> 20));
     PackedLines::checkSize(f.size());
     QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
