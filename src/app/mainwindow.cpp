@@ -4,6 +4,7 @@
 #include "app/helpwindow.h"
 #include "app/imageview.h"
 #include "app/led.h"
+#include "app/windowplacement.h"
 #include "common/errors.h"
 #include "document/commandlist.h"
 #include "plotter/afcomport.h"
@@ -24,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QTimer>
@@ -362,9 +364,21 @@ void MainWindow::Pkazy1Click()
 {
     if (!m_help)
         return;
-    m_help->show();
-    m_help->raise();
+    showBesideControls(m_help, 0);
     m_help->activateWindow();
+}
+
+void MainWindow::showBesideControls(QWidget *window, int offsetFromTop)
+{
+    if (!window->isVisible()) {
+        const QRect image(Image1->mapToGlobal(QPoint(0, 0)), Image1->size());
+        const QScreen *where = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (where)
+            window->move(placeBesideControls(where->availableGeometry(), image, window->frameGeometry().size(),
+                                             image.y() + offsetFromTop));
+    }
+    window->show();
+    window->raise();
 }
 
 } // namespace veldor

@@ -2,12 +2,15 @@
 #include "app/mainwindow.h"
 
 #include "app/findreplacedialog.h"
+#include "app/windowtexts.h"
 #include "common/errors.h"
 #include "common/pump.h"
 #include "document/commandlist.h"
 #include "document/cp1250.h"
 #include "document/plotfile.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFocusEvent>
@@ -93,6 +96,15 @@ void MainWindow::connectDocumentHandlers()
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
     SaveDialog1->setNameFilter(QStringLiteral("Výstup na Plotter (*.plt)"));
     SaveDialog1->setDefaultSuffix(QStringLiteral("plt"));
+
+    // The file name's completion list is a popup of its own, which the
+    // dialog leaves open when Enter accepts a typed name.
+    for (QFileDialog *dialog : {OpenDialog1, SaveDialog1})
+        connect(dialog, &QDialog::finished, dialog, [dialog] {
+            for (QCompleter *completer : dialog->findChildren<QCompleter *>())
+                if (completer->popup())
+                    completer->popup()->hide();
+        });
 
     ReplaceDialog1 = new FindReplaceDialog(this);
     connect(ReplaceDialog1, &FindReplaceDialog::findNext, this, ErrorBoundary::guard([this] { ReplaceDialog1Find(); }));
@@ -380,7 +392,7 @@ bool MainWindow::findInMemo1(const QString &what)
     // character per paragraph break.
     const qsizetype found = what.isEmpty() ? -1 : Memo1->document()->toRawText().indexOf(what, from, Qt::CaseSensitive);
     if (found < 0) {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), QStringLiteral("Text not found"),
+        QMessageBox box(QMessageBox::Information, informationTitle(), QStringLiteral("Text not found"),
                         QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("TextNotFound"));
         box.exec();
