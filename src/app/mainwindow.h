@@ -45,6 +45,10 @@ class QueryWindow;
 class MainWindow : public QMainWindow, public InterpreterHost {
     Q_OBJECT
 public:
+    // The progress captions of the load's clean-up and split.
+    static inline const QString kCleaningCaption = QStringLiteral("Převádí:");
+    static inline const QString kSplittingCaption = QStringLiteral("Řádkuje:");
+
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 

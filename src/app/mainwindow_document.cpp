@@ -245,14 +245,14 @@ void MainWindow::PrevodClick()
     // Cleaned in place: the loaded bytes become the cleaned text.
     CleanText = std::move(SourceText);
     SourceText.clear();
-    startProgress(QStringLiteral("Převádí:"), CleanText.size());
+    startProgress(kCleaningCaption, CleanText.size());
     cleanPlotText(CleanText, [this](qint64 done, qint64) { showProgress(done); });
 }
 
 void MainWindow::odradClick()
 {
     m_commandList->clear();
-    startProgress(QStringLiteral("Řádkuje:"), CleanText.size());
+    startProgress(kSplittingCaption, CleanText.size());
     PackedLines lines = splitCommandLines(std::move(CleanText), [this](qint64 done, qint64) { showProgress(done); });
     CleanText.clear();
     m_commandList->setPacked(std::move(lines));

@@ -10,6 +10,6 @@ namespace veldor {
 // Title of an information box ("Text not found").
 inline QString informationTitle() { return QStringLiteral("Informace"); }
 // The About box's contact line.
-inline QString aboutContactLine() { return QStringLiteral("Náměty a chyby hlaste autorovi programu."); }
+inline QString aboutContactLine() { return QStringLiteral("Náměty a chyby hlaste autorovi."); }
 
 } // namespace veldor
