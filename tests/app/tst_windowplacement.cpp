@@ -1,0 +1,75 @@
+// Secondary windows open beside the controls: right of the image where the
+// screen has room, else over the image, never over the controls' column.
+#include "app/mainwindow.h"
+#include "app/imageview.h"
+#include "app/startup.h"
+#include "app/windowplacement.h"
+#include "plotter/bufferwindow.h"
+
+#include <QAction>
+#include <QTest>
+
+using namespace veldor;
+
+class TestWindowPlacement : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void placement_data();
+    void placement();
+    void bufferWindowBesideControlsAndKeepsUsersPlace();
+};
+
+void TestWindowPlacement::placement_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<int>("wantedTop");
+    QTest::addColumn<QPoint>("expected");
+    // The image as on a maximised main window: x 208 to 1016.
+    QTest::newRow("room right of the image") << QRect(0, 0, 1920, 1080) << QSize(344, 112) << 40 << QPoint(1025, 40);
+    QTest::newRow("no room: over the image, at the screen's right")
+        << QRect(0, 0, 1280, 800) << QSize(344, 112) << 40 << QPoint(1280 - 344 - 8, 40);
+    QTest::newRow("wider than the room over the image: at the image's left")
+        << QRect(0, 0, 1280, 800) << QSize(1200, 300) << 40 << QPoint(208 + 8, 40);
+    QTest::newRow("too low: moved up onto the screen") << QRect(0, 0, 1280, 800) << QSize(344, 300) << 700
+                                                       << QPoint(1280 - 344 - 8, 500);
+    QTest::newRow("just room right of the image") << QRect(0, 0, 1280, 800) << QSize(255, 100) << 40
+                                                  << QPoint(1025, 40);
+    QTest::newRow("one pixel short: over the image") << QRect(0, 0, 1280, 800) << QSize(256, 100) << 40
+                                                     << QPoint(1280 - 256 - 8, 40);
+}
+
+void TestWindowPlacement::placement()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QSize, frame);
+    QFETCH(int, wantedTop);
+    QFETCH(QPoint, expected);
+    const QRect image(208, 30, 809, 704);
+    QCOMPARE(placeBesideControls(screen, image, frame, wantedTop), expected);
+}
+
+void TestWindowPlacement::bufferWindowBesideControlsAndKeepsUsersPlace()
+{
+    auto w = createWindows();
+    MainWindow &f = *w->Form1;
+    f.showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    BufferWindow &buffer = *w->Form6;
+    f.Nastav1->trigger();
+    QVERIFY(buffer.isVisible());
+    const int imageLeft = f.Image1->mapToGlobal(QPoint(0, 0)).x();
+    QVERIFY2(buffer.frameGeometry().left() >= imageLeft,
+             qPrintable(QStringLiteral("%1 < %2").arg(buffer.frameGeometry().left()).arg(imageLeft)));
+    // Owned by the main window, so the window manager keeps it in front.
+    QCOMPARE(buffer.parentWidget(), &f);
+
+    // Moved by the user while shown, it stays there when asked for again.
+    buffer.move(buffer.pos() + QPoint(-20, 30));
+    const QPoint moved = buffer.pos();
+    f.Nastav1->trigger();
+    QCOMPARE(buffer.pos(), moved);
+}
+
+QTEST_MAIN(TestWindowPlacement)
+#include "tst_windowplacement.moc"
