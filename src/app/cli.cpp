@@ -72,6 +72,7 @@ int runProgram(int argc, char **argv)
     const bool windowShown = first.run && first.commandLine.mode == RunMode::Window;
     std::unique_ptr<QCoreApplication> app;
     if (windowShown) {
+        useCzechDates();
         app = std::make_unique<QApplication>(argc, argv);
     } else {
         qInstallMessageHandler(keepQtQuiet);

@@ -91,7 +91,9 @@ QString HelpWindow::helpText()
     return lines.join(QLatin1Char('\n'));
 }
 
-HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+// A dialog-type window: the window manager keeps it in front of the main
+// window that owns it (an ordinary window would fall behind).
+HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Příkazy HPLG"));

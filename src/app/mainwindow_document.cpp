@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -395,6 +396,12 @@ bool MainWindow::findInMemo1(const QString &what)
         QMessageBox box(QMessageBox::Information, informationTitle(), QStringLiteral("Text not found"),
                         QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("TextNotFound"));
+        // The box is as narrow as its short text; the window manager's
+        // title bar, with its buttons, needs more for the whole caption.
+        if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+            const int titleRoom = 2 * box.fontMetrics().horizontalAdvance(box.windowTitle()) + 120;
+            grid->addItem(new QSpacerItem(titleRoom, 0), grid->rowCount(), 0, 1, grid->columnCount());
+        }
         box.exec();
         return false;
     }

@@ -9,4 +9,11 @@ namespace veldor {
 // is not installed (Debian package qt6-translations-l10n).
 bool installCzechTranslations();
 
+// The file dialogs write dates in the system locale's format, which Qt
+// takes from the environment once, when the application starts: call this
+// before. LC_ALL, when the user set it, has the last word. Without the
+// Czech locale installed, the C library keeps its "C" locale (Qt itself
+// reads the variable's name).
+void useCzechDates();
+
 } // namespace veldor

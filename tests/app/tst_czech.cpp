@@ -5,6 +5,8 @@
 #include "app/translations.h"
 
 #include <QAbstractButton>
+#include <QAbstractFileIconProvider>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -59,6 +61,8 @@ void TestCzech::openDialog()
     const QStringList buttons = buttonTexts(open);
     QVERIFY2(buttons.contains(QStringLiteral("&Otevřít")) && buttons.contains(QStringLiteral("Zrušit")),
              qPrintable(buttons.join(u'|')));
+    // The type column (a context Qt's Czech catalogue lacks).
+    QCOMPARE(QAbstractFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("Složka"));
     const QStringList labels = labelTexts(open);
     QVERIFY2(labels.contains(QStringLiteral("Hledat v:")) && labels.contains(QStringLiteral("Název &souboru:")),
              qPrintable(labels.join(u'|')));

@@ -2,9 +2,11 @@
 // screen has room, else over the image, never over the controls' column.
 #include "app/mainwindow.h"
 #include "app/imageview.h"
+#include "app/helpwindow.h"
 #include "app/startup.h"
 #include "app/windowplacement.h"
 #include "plotter/bufferwindow.h"
+#include "plotter/querywindow.h"
 
 #include <QAction>
 #include <QTest>
@@ -61,8 +63,13 @@ void TestWindowPlacement::bufferWindowBesideControlsAndKeepsUsersPlace()
     const int imageLeft = f.Image1->mapToGlobal(QPoint(0, 0)).x();
     QVERIFY2(buffer.frameGeometry().left() >= imageLeft,
              qPrintable(QStringLiteral("%1 < %2").arg(buffer.frameGeometry().left()).arg(imageLeft)));
-    // Owned by the main window, so the window manager keeps it in front.
-    QCOMPARE(buffer.parentWidget(), &f);
+    // Dialog-type windows owned by the main window: the window manager
+    // keeps them in front of it.
+    for (QWidget *secondary : {static_cast<QWidget *>(&buffer), static_cast<QWidget *>(w->Form4.get()),
+                               static_cast<QWidget *>(w->Form5.get())}) {
+        QCOMPARE(secondary->parentWidget(), &f);
+        QCOMPARE(secondary->windowType(), Qt::Dialog);
+    }
 
     // Moved by the user while shown, it stays there when asked for again.
     buffer.move(buffer.pos() + QPoint(-20, 30));
