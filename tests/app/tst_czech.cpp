@@ -22,8 +22,9 @@ class TestCzech : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void openDialog();
-    void saveDialogAndOverwriteQuestion();
+    void fileDialogs_data();
+    void fileDialogs();
+    void overwriteQuestion();
     void editContextMenu();
 };
 
@@ -51,36 +52,38 @@ QStringList labelTexts(QWidget *w)
 
 void TestCzech::initTestCase() { QVERIFY2(installCzechTranslations(), "qtbase_cs.qm not found"); }
 
-void TestCzech::openDialog()
+void TestCzech::fileDialogs_data()
 {
-    auto w = createWindows();
-    QFileDialog *open = w->Form1->OpenDialog1;
-    open->setOption(QFileDialog::DontUseNativeDialog);
-    open->show();
-    QVERIFY(QTest::qWaitForWindowExposed(open));
-    const QStringList buttons = buttonTexts(open);
-    QVERIFY2(buttons.contains(QStringLiteral("&Otevřít")) && buttons.contains(QStringLiteral("Zrušit")),
-             qPrintable(buttons.join(u'|')));
-    // The type column (a context Qt's Czech catalogue lacks).
-    QCOMPARE(QAbstractFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("Složka"));
-    const QStringList labels = labelTexts(open);
-    QVERIFY2(labels.contains(QStringLiteral("Hledat v:")) && labels.contains(QStringLiteral("Název &souboru:")),
-             qPrintable(labels.join(u'|')));
-    open->reject();
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("acceptButton");
+    QTest::newRow("Load") << false << "&Otevřít";
+    QTest::newRow("SaveAs") << true << "&Uložit";
 }
 
-void TestCzech::saveDialogAndOverwriteQuestion()
+void TestCzech::fileDialogs()
 {
+    QFETCH(bool, save);
+    QFETCH(QString, acceptButton);
     auto w = createWindows();
-    QFileDialog *save = w->Form1->SaveDialog1;
-    save->setOption(QFileDialog::DontUseNativeDialog);
-    save->show();
-    QVERIFY(QTest::qWaitForWindowExposed(save));
-    QVERIFY2(buttonTexts(save).contains(QStringLiteral("&Uložit")), qPrintable(buttonTexts(save).join(u'|')));
-    save->reject();
+    QFileDialog *dialog = save ? w->Form1->SaveDialog1 : w->Form1->OpenDialog1;
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    const QStringList buttons = buttonTexts(dialog);
+    QVERIFY2(buttons.contains(acceptButton) && buttons.contains(QStringLiteral("Zrušit")),
+             qPrintable(buttons.join(u'|')));
+    const QStringList labels = labelTexts(dialog);
+    QVERIFY2(labels.contains(QStringLiteral("Hledat v:")) && labels.contains(QStringLiteral("Název &souboru:")),
+             qPrintable(labels.join(u'|')));
+    // The type column (a context Qt's Czech catalogue lacks).
+    QCOMPARE(QAbstractFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("Složka"));
+    dialog->reject();
+}
 
-    // The question the dialog asks before replacing a file, with its
-    // standard buttons.
+// The question the Save As dialog asks before replacing a file, with its
+// standard buttons.
+void TestCzech::overwriteQuestion()
+{
     const QString question = QFileDialog::tr("%1 already exists.\nDo you want to replace it?");
     QVERIFY2(!question.contains(QStringLiteral("exists")), qPrintable(question));
     QMessageBox box(QMessageBox::Warning, QString(), question, QMessageBox::Yes | QMessageBox::No);
