@@ -1,27 +1,38 @@
-// Secondary windows open beside the controls: right of the image where the
-// screen has room, else over the image, never over the controls' column.
+// Secondary windows open beside the controls (right of the image where the
+// screen has room, else over the image, never over the controls' column)
+// and dialogs leave nothing behind.
 #include "app/mainwindow.h"
 #include "app/imageview.h"
 #include "app/helpwindow.h"
 #include "app/startup.h"
 #include "app/windowplacement.h"
+#include "document/commandlist.h"
+#include "document/plotfile.h"
 #include "plotter/bufferwindow.h"
 #include "plotter/querywindow.h"
 
 #include <QAction>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 using namespace veldor;
 
-class TestWindowPlacement : public QObject {
+class TestWindows : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void placement_data();
     void placement();
     void bufferWindowBesideControlsAndKeepsUsersPlace();
+    void openDialogLeavesNoCompletionPopup();
 };
 
-void TestWindowPlacement::placement_data()
+void TestWindows::placement_data()
 {
     QTest::addColumn<QRect>("screen");
     QTest::addColumn<QSize>("frame");
@@ -41,7 +52,7 @@ void TestWindowPlacement::placement_data()
                                                      << QPoint(1280 - 256 - 8, 40);
 }
 
-void TestWindowPlacement::placement()
+void TestWindows::placement()
 {
     QFETCH(QRect, screen);
     QFETCH(QSize, frame);
@@ -51,7 +62,7 @@ void TestWindowPlacement::placement()
     QCOMPARE(placeBesideControls(screen, image, frame, wantedTop), expected);
 }
 
-void TestWindowPlacement::bufferWindowBesideControlsAndKeepsUsersPlace()
+void TestWindows::bufferWindowBesideControlsAndKeepsUsersPlace()
 {
     auto w = createWindows();
     MainWindow &f = *w->Form1;
@@ -78,5 +89,38 @@ void TestWindowPlacement::bufferWindowBesideControlsAndKeepsUsersPlace()
     QCOMPARE(buffer.pos(), moved);
 }
 
-QTEST_MAIN(TestWindowPlacement)
-#include "tst_windowplacement.moc"
+// A name typed with the completion list open, then Enter: the file loads and
+// no popup is left over the main window.
+void TestWindows::openDialogLeavesNoCompletionPopup()
+{
+    QTemporaryDir dir;
+    for (const char *name : {"sample.plt", "sample2.plt"})
+        writePlotFile(dir.filePath(QString::fromLatin1(name)), "IN;SP1;");
+    auto w = createWindows();
+    MainWindow &f = *w->Form1;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QFileDialog *dialog = f.OpenDialog1;
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    bool popupSeen = false;
+    QTimer::singleShot(0, dialog, [&] {
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setFocus();
+        QTest::keyClicks(name, dir.filePath(QStringLiteral("sam")));
+        QCompleter *completer = name->completer();
+        QVERIFY(completer);
+        popupSeen = QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, 3000);
+        QTest::keyClicks(completer->popup(), QStringLiteral("ple.plt"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    f.LoadClick();
+    QVERIFY(popupSeen);
+    QCOMPARE(f.commandList().count(), 2);
+    QTest::qWait(50);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        QVERIFY2(!(top->isVisible() && top->windowType() == Qt::Popup), qPrintable(top->metaObject()->className()));
+}
+
+QTEST_MAIN(TestWindows)
+#include "tst_windows.moc"
