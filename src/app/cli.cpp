@@ -34,6 +34,41 @@ void keepQtQuiet(QtMsgType type, const QMessageLogContext &, const QString &mess
         print(stderr, message + QLatin1Char('\n'));
 }
 
+// The options every Qt program takes (-style fusion, -platform xcb, ...),
+// which the application object consumes; they are no business of ours.
+QStringList withoutQtOptions(const QStringList &arguments)
+{
+    static const QStringList withValue = {
+        QStringLiteral("platform"),  QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),    QStringLiteral("qwindowgeometry"),    QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"), QStringLiteral("session"),         QStringLiteral("style"),
+        QStringLiteral("stylesheet"), QStringLiteral("display"),           QStringLiteral("geometry"),
+        QStringLiteral("name"),      QStringLiteral("title"),
+    };
+    static const QStringList alone = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                      QStringLiteral("nograb"), QStringLiteral("dograb"), QStringLiteral("sync")};
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
+        if (a == u"--") {
+            kept += arguments.mid(i);
+            break;
+        }
+        // Qt's own spelling: one dash, or two.
+        const QString name = a.startsWith(u"--") ? a.mid(2) : a.startsWith(u'-') ? a.mid(1) : QString();
+        const QString bare = name.section(QLatin1Char('='), 0, 0);
+        if (withValue.contains(bare)) {
+            if (!name.contains(QLatin1Char('=')))
+                ++i;
+            continue;
+        }
+        if (alone.contains(name))
+            continue;
+        kept << a;
+    }
+    return kept;
+}
+
 // veldor --render FILE OUT.png [--zoom P] [--trace]
 int runRender(const CommandLine &cl)
 {
@@ -61,9 +96,10 @@ int runWindow(const CommandLine &cl)
 
 int runProgram(int argc, char **argv)
 {
-    QStringList arguments;
+    QStringList given;
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        given << QString::fromLocal8Bit(argv[i]);
+    const QStringList arguments = withoutQtOptions(given);
 
     // A first reading, before any application object exists, decides which
     // one is needed: help, version and errors need no display, nor do the

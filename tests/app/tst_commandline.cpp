@@ -52,6 +52,8 @@ void TestCommandLine::rules_data()
     QTest::newRow("help") << QStringList{"--help"} << 0 << "veldor --render SOUBOR OBRÁZEK.png [--zoom P] [--trace]";
     QTest::newRow("help, short, beside a mode") << QStringList{"--plot", "-h"} << 0 << "--threshold N";
     QTest::newRow("version") << QStringList{"--version"} << 0 << "VELDOR 7341 1.0";
+    QTest::newRow("Qt's own options pass") << QStringList{"-style", "fusion", "-reverse", "--version"} << 0
+                                           << "VELDOR 7341 1.0";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "Neznámá volba 'bogus'";
     QTest::newRow("unknown option after a file") << QStringList{sample, "--stream"} << 2 << "'stream'";
     QTest::newRow("missing value") << QStringList{"--render", "a", "b.png", "--zoom"} << 2 << "Chybějící hodnota";
