@@ -69,7 +69,7 @@ QStringList withoutQtOptions(const QStringList &arguments)
     return kept;
 }
 
-// veldor --render FILE OUT.png [--zoom P] [--trace]
+// veldor --render FILE OUT.png [--zoom P] [--fit] [--trace]
 int runRender(const CommandLine &cl)
 {
     QTextStream out(stdout);

@@ -60,6 +60,8 @@ constexpr int kNoNumber = -1;
 
 const OptionRow kOptions[] = {
     {"zoom", "P", kInRender, false, 1, 999, "velikost kresby v procentech, 1 až 999 (výchozí 100)"},
+    {"fit", nullptr, kInRender, false, 0, kNoNumber,
+     "velikost a posun zvolí tak, aby celý výkres s malým okrajem vyplnil obrázek (jako „Celý výkres“ v okně)"},
     {"trace", nullptr, kInRender, false, 0, kNoNumber,
      "za každý provedený řádek vypíše jeho číslo, tabulátor, řádek, tabulátor a titulek okna po něm"},
     {"port", "ZAŘÍZENÍ", kInPlot, true, 0, kNoNumber,

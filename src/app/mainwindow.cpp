@@ -4,6 +4,7 @@
 #include "app/helpwindow.h"
 #include "app/imageview.h"
 #include "app/led.h"
+#include "app/textview.h"
 #include "app/windowplacement.h"
 #include "common/errors.h"
 #include "document/commandlist.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -165,6 +167,8 @@ void MainWindow::createControls()
     SpinEdit1->setRange(1, 999);
     SpinEdit1->setValue(100);
     Label4 = label("Label4", QStringLiteral("%"), 176, 160);
+    // Just above the size box, in the gap under the reply memo.
+    fitDrawing = place(new QCheckBox(QStringLiteral("Celý výkres")), "fitDrawing", 88, 145, 118, 15);
 
     Load = button("Load", QStringLiteral("Load"), 8, 192, 57, 25);
     SaveAs = button("SaveAs", QStringLiteral("SaveAs"), 8, 224, 57, 25);
@@ -185,10 +189,8 @@ void MainWindow::createControls()
     ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox1->setToolTip(QStringLiteral("Dvojklikem edituj"));
 
-    Memo1 = place(new QPlainTextEdit, "Memo1", 8, 280, 145, 425);
+    Memo1 = place(new TextView, "Memo1", 8, 280, 145, 425);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setTabChangesFocus(false);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setToolTip(QStringLiteral("Dvojklikem ulož"));
     Memo1->hide();
 
@@ -234,6 +236,10 @@ void MainWindow::createControls()
     // Stop is the window's cancel button: Esc presses it.
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, Stop, &QPushButton::click);
+
+    previewNotesLabel = new QLabel;
+    previewNotesLabel->setObjectName(QStringLiteral("previewNotes"));
+    statusBar()->addWidget(previewNotesLabel, 1);
 
     client->setMinimumSize(1018 + 8, 722);
     AfPortComboBox1->setFocus();
@@ -346,6 +352,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
         // then; closing the port under it would fail its next send.
         StopRequested = true;
         m_closeAfterRun = true;
+        event->ignore();
+        return;
+    }
+    bool close = false;
+    ErrorBoundary::run([this, &close] { close = confirmDiscardEdits(); });
+    if (!close) {
         event->ignore();
         return;
     }

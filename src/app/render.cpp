@@ -4,6 +4,7 @@
 #include "common/errors.h"
 #include "document/cp1250.h"
 #include "document/plotfile.h"
+#include "interpreter/previewreport.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -24,6 +25,7 @@ RenderOptions RenderOptions::from(const CommandLine &cl)
     o.output = cl.files.value(1);
     o.zoom = cl.number(QStringLiteral("zoom"), o.zoom);
     o.trace = cl.isSet(QStringLiteral("trace"));
+    o.fit = cl.isSet(QStringLiteral("fit"));
     return o;
 }
 
@@ -54,6 +56,8 @@ int PlotRenderer::run(QTextStream &out, QTextStream &err)
 
     // The image starts in the window colour, as the window's does.
     interpreter.FormCreate(QGuiApplication::palette().color(QPalette::Button));
+    if (m_options.fit)
+        interpreter.setViewFit(fitDrawingToImage(host));
     int status = 0;
     for (int i = 0; i < host.lineCount(); ++i) {
         try {
@@ -71,6 +75,10 @@ int PlotRenderer::run(QTextStream &out, QTextStream &err)
             out << (i + 1) << '\t' << decodeCp1250(host.line(i)) << '\t' << host.caption << '\n';
     }
     out.flush();
+    // After an error the message says what matters.
+    if (status == 0)
+        for (const QString &note : previewNotes(interpreter, canvas, QStringLiteral("--fit")))
+            err << note << Qt::endl;
     if (!canvas.image().save(m_options.output, "PNG")) {
         err << "Cannot create file " << m_options.output << Qt::endl;
         return 2;

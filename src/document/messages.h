@@ -10,6 +10,8 @@ namespace veldor {
 
 // A plot file beyond what loading may take.
 QString fileTooLargeMessage(const QString &fileName, qint64 sizeMb, qint64 limitMb);
+// A FIFO, a device or a directory given as a plot file.
+QString notRegularFileMessage(const QString &fileName);
 // A command list that would outgrow its buffer.
 QString outOfMemoryMessage();
 

@@ -19,7 +19,8 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 // included, is noise to the screen and to the plotter.
 bool isKeptByte(unsigned char byte);
 
-// Removes every byte outside the kept set, in place.
+// Removes every byte outside the kept set, in place; the data of an
+// encoded polyline (PE up to its ";") keeps every byte PE reads.
 void cleanPlotText(QByteArray &text, const Progress &progress = {});
 
 // Cuts cleaned text into command lines, each up to and including its ";".
@@ -35,8 +36,9 @@ PackedLines splitTextLines(QByteArrayView text);
 // The largest plot file that is opened.
 inline constexpr qint64 kMaxPlotFileBytes = qint64(1) << 30;
 
-// Reads a whole file; raises "Cannot open file %s", or a plain message for
-// a file above kMaxPlotFileBytes.
+// Reads a whole regular file; raises "Cannot open file %s", "%s není běžný
+// soubor" for a FIFO, device, socket or folder, or a plain message for a
+// file above kMaxPlotFileBytes (also one that grows past it while read).
 QByteArray readPlotFile(const QString &fileName);
 // Writes through a temporary file renamed over the target, so a failed
 // write leaves an existing file as it was; raises "Cannot create file %s".

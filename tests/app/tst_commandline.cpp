@@ -49,7 +49,7 @@ void TestCommandLine::rules_data()
     QTest::addColumn<QString>("expected");
 
     const QString sample = QStringLiteral(VELDOR_FIXTURES "/sample.plt");
-    QTest::newRow("help") << QStringList{"--help"} << 0 << "veldor --render SOUBOR OBRÁZEK.png [--zoom P] [--trace]";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "veldor --render SOUBOR OBRÁZEK.png [--zoom P] [--fit] [--trace]";
     QTest::newRow("help, short, beside a mode") << QStringList{"--plot", "-h"} << 0 << "--threshold N";
     QTest::newRow("version") << QStringList{"--version"} << 0 << "VELDOR 7341 1.0";
     QTest::newRow("Qt's own options pass") << QStringList{"-style", "fusion", "-reverse", "--version"} << 0
