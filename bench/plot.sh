@@ -86,17 +86,17 @@ for ((i = 0; i < n; i++)); do
   d="$TMP/run$i"
   IFS='|' read -r file plotter mode <"$d.what"
   rc=$(cat "$d/rc")
-  report=$(grep '^veldor-plotter: received' "$d/plotter.err" || true)
+  report=$(grep '^veldor-plotter: přijato' "$d/plotter.err" || true)
   if [ "$rc" != 0 ] || [ -z "$report" ]; then
     echo "plot  FAILED: $file, $plotter, $mode (exit $rc): $(tail -n1 "$d/plot.err")"
     status=1
     continue
   fi
-  bytes=$(echo "$report" | sed -E 's/.*received ([0-9]+) bytes.*/\1/')
-  span=$(echo "$report" | sed -E 's/.*plotted for ([0-9.]+) s.*/\1/')
-  idle=$(echo "$report" | sed -E 's/.*stood empty ([0-9.]+) s.*/\1/')
-  error=$(echo "$report" | sed -E 's/.*error code ([0-9]+).*/\1/')
-  lines=$(grep -c '^line ' "$d/plot.err" || true)
+  bytes=$(echo "$report" | sed -E 's/.*přijato ([0-9]+) bajtů.*/\1/')
+  span=$(echo "$report" | sed -E 's/.*kreslení trvalo ([0-9.]+) s.*/\1/')
+  idle=$(echo "$report" | sed -E 's/.*prázdný ([0-9.]+) s.*/\1/')
+  error=$(echo "$report" | sed -E 's/.*kód chyby ([0-9]+).*/\1/')
+  lines=$(grep -c '^řádek ' "$d/plot.err" || true)
   drawing=$(echo "$span - $idle" | bc -l)
   wire=$(echo "$bytes / 960" | bc -l)
   longer=$(echo "if ($drawing > $wire) $drawing else $wire" | bc -l)

@@ -1,5 +1,6 @@
 #include "app/cli_plot.h"
 
+#include "app/commandline.h"
 #include "common/errors.h"
 #include "document/commandlist.h"
 #include "document/plotfile.h"
@@ -32,12 +33,6 @@ constexpr int kDrainBeforeCloseMs = 3000;
 
 void printError(const QString &message) { std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData()); }
 
-QString optionValue(const QStringList &args, const QString &name)
-{
-    const int i = static_cast<int>(args.indexOf(name));
-    return (i >= 0 && i + 1 < args.size()) ? args.at(i + 1) : QString();
-}
-
 // SIGINT and SIGTERM reach the event loop through a pipe: a signal handler
 // may do no more than write a byte.
 int g_stopPipe[2] = {-1, -1};
@@ -61,37 +56,12 @@ bool catchStopSignals()
 
 } // namespace
 
-int runPlotMode(const QStringList &args)
+int runPlotMode(const CommandLine &cl)
 {
-    const QString file = optionValue(args, QStringLiteral("--plot"));
-    const QString device = optionValue(args, QStringLiteral("--port"));
-    if (file.isEmpty() || device.isEmpty()) {
-        printError(QStringLiteral(
-            "usage: veldor --plot FILE --port DEVICE [--threshold N] [--stream] [--wait-limit SECONDS]"));
-        return 1;
-    }
-    int threshold = BufferWindow::kThresholdStart;
-    const QString thresholdText = optionValue(args, QStringLiteral("--threshold"));
-    if (!thresholdText.isEmpty()) {
-        bool ok = false;
-        threshold = thresholdText.toInt(&ok);
-        if (!ok || threshold < BufferWindow::kThresholdMin || threshold > BufferWindow::kThresholdMax) {
-            printError(QStringLiteral("--threshold must be a whole number from %1 to %2")
-                           .arg(BufferWindow::kThresholdMin)
-                           .arg(BufferWindow::kThresholdMax));
-            return 1;
-        }
-    }
-    int waitLimitSeconds = kWaitLimitDefaultSeconds;
-    if (args.contains(QStringLiteral("--wait-limit"))) {
-        bool ok = false;
-        waitLimitSeconds = optionValue(args, QStringLiteral("--wait-limit")).toInt(&ok);
-        if (!ok || waitLimitSeconds < 1) {
-            printError(QStringLiteral("--wait-limit musí být celý počet sekund, nejméně 1"));
-            return 1;
-        }
-    }
-
+    const QString file = cl.files.value(0);
+    const QString device = cl.value(QStringLiteral("port"));
+    const int threshold = cl.number(QStringLiteral("threshold"), BufferWindow::kThresholdStart);
+    const int waitLimitSeconds = cl.number(QStringLiteral("wait-limit"), kWaitLimitDefaultSeconds);
     QString failure;
     ErrorBoundary::setReporter([&failure](const QString &message) {
         if (failure.isEmpty())
@@ -108,8 +78,7 @@ int runPlotMode(const QStringList &args)
     controls.replyTimeoutMs = [] { return BufferWindow::kReplyTimeoutStartMs; };
     controls.stepDelayMs = [&host] { return host.stepDelayMs; };
     RunEngine engine(interpreter, list, link, controls);
-    engine.setMode(args.contains(QStringLiteral("--stream")) ? RunEngine::Mode::Streaming
-                                                             : RunEngine::Mode::Careful);
+    engine.setMode(cl.isSet(QStringLiteral("stream")) ? RunEngine::Mode::Streaming : RunEngine::Mode::Careful);
     engine.setWaitLimit(qint64(waitLimitSeconds) * 1000,
                         QStringLiteral("Snižte práh volbou --threshold, nebo čekejte déle s --wait-limit."));
 
@@ -123,7 +92,7 @@ int runPlotMode(const QStringList &args)
     });
     QObject::connect(&engine, &RunEngine::lineDone, &engine, [&](int, int done, int total) {
         nextReportMs = kWaitReportEveryMs;
-        std::fprintf(stderr, "line %d of %d\n", done, total);
+        std::fprintf(stderr, "řádek %d z %d\n", done, total);
     });
     QObject::connect(&link, &PlotterLink::linkFailed, &engine, [&failure](const QString &message) {
         if (failure.isEmpty())

@@ -111,34 +111,6 @@ bool AfComPort::PortSettingsDialog(QWidget *parent)
     return true;
 }
 
-QString openFailureMessage(const QString &device, QSerialPort::SerialPortError error, const QString &systemText)
-{
-    QString reason;
-    switch (error) {
-    case QSerialPort::DeviceNotFoundError:
-        reason = QStringLiteral("no such device; check that it is plugged in and that the name is right");
-        break;
-    case QSerialPort::PermissionError:
-        // Qt reports both a foreign lock file and an exclusive open (EBUSY)
-        // as a permission error; only a real EACCES needs the group.
-        if (systemText.contains(QLatin1String("lock"), Qt::CaseInsensitive)
-            || systemText.contains(QLatin1String("busy"), Qt::CaseInsensitive))
-            reason = QStringLiteral("the port is in use by another program; close that program and choose the port again");
-        else
-            reason = QStringLiteral("permission denied; add your user to the dialout group and log in again");
-        break;
-    case QSerialPort::OpenError:
-        reason = QStringLiteral("the port is already open");
-        break;
-    default:
-        reason = systemText.isEmpty() ? QStringLiteral("unknown error") : systemText;
-        if (!reason.isEmpty())
-            reason[0] = reason[0].toLower();
-        break;
-    }
-    return QStringLiteral("Can't open device %1: %2").arg(device, reason);
-}
-
 void AfComPort::PortOpen(const QString &device)
 {
     PortClose();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plotter/linkmessages.h"
 #include "plotter/plotterlink.h"
 
 #include <QByteArray>
@@ -72,8 +73,5 @@ private:
     QSerialPort *m_port = nullptr;
     Settings m_settings;
 };
-
-// The reason an open failed, in plain words with the remedy, for device.
-QString openFailureMessage(const QString &device, QSerialPort::SerialPortError error, const QString &systemText);
 
 } // namespace veldor

@@ -1,6 +1,7 @@
 #include "plotter/plotterlink.h"
 
 #include "common/errors.h"
+#include "plotter/linkmessages.h"
 
 namespace veldor {
 
@@ -15,13 +16,6 @@ void PlotterLink::PortSend(const QByteArray &text)
                         .arg(free));
     m_bytesSent += text.size();
     writeToDevice(text);
-}
-
-QString linkLostMessage(const QString &device, const QString &reason)
-{
-    return QStringLiteral("The connection to %1 was lost (%2); the device was unplugged or stopped. "
-                          "The port is closed; choose it again to reconnect.")
-        .arg(device, reason);
 }
 
 void PlotterLink::deviceError(QSerialPort::SerialPortError error, const QString &systemText)

@@ -75,7 +75,4 @@ private:
     bool m_lostTold = false;
 };
 
-// The message for a link that broke while open.
-QString linkLostMessage(const QString &device, const QString &reason);
-
 } // namespace veldor
