@@ -8,10 +8,10 @@
 // Prints one line of figures: seconds, MB/s, peak resident memory.
 #include "rss.h"
 
-#include "app/mainwindow.h"
-#include "app/startup.h"
 #include "document/commandlist.h"
 #include "document/plotfile.h"
+#include "windows/mainwindow.h"
+#include "windows/startup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

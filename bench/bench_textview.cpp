@@ -12,10 +12,10 @@
 // Exits non-zero when a step does not do what it should.
 #include "rss.h"
 
-#include "app/mainwindow.h"
-#include "app/startup.h"
-#include "app/textview.h"
 #include "document/commandlist.h"
+#include "windows/mainwindow.h"
+#include "windows/startup.h"
+#include "windows/textview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,7 +7,6 @@
 #include <QSerialPort>
 #include <QString>
 
-class QWidget;
 
 namespace veldor {
 
@@ -39,9 +38,8 @@ public:
     bool PortLineState(ModemLine line) const override;
     void setDtr(bool on) override;
     void setRts(bool on) override;
-    // Edits the line settings; false when cancelled or no port is chosen
-    // (then no dialog is shown).
-    bool PortSettingsDialog(QWidget *parent);
+    // The device last opened (empty before the first).
+    const QString &device() const { return m_device; }
     // Opens the device (a path such as /dev/ttyUSB0), closing any open one
     // first. Raises Error naming the device, with a plain-words reason and
     // the remedy where there is one, when it cannot.

@@ -1,13 +1,13 @@
 #include "documentsupport.h"
 
-#include "app/findreplacedialog.h"
-#include "app/mainwindow.h"
-#include "app/startup.h"
-#include "app/textview.h"
 #include "common/errors.h"
 #include "common/pump.h"
 #include "document/commandlist.h"
 #include "document/plotfile.h"
+#include "windows/findreplacedialog.h"
+#include "windows/mainwindow.h"
+#include "windows/startup.h"
+#include "windows/textview.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -3,9 +3,9 @@
 // kept in shape but running fast. Shared by the end-to-end test and the
 // soak benchmark.
 
-#include "app/mainwindow.h"
-#include "app/startup.h"
 #include "common/errors.h"
+#include "windows/mainwindow.h"
+#include "windows/startup.h"
 #include "expectedwire.h"
 #include "common/pump.h"
 #include "document/commandlist.h"

@@ -2,12 +2,12 @@
 // Test support for the run through the window: the windows, a plotter peer
 // on a pseudo-terminal that answers as a test wants, and the simulated clock.
 
-#include "app/mainwindow.h"
-#include "app/startup.h"
 #include "common/errors.h"
 #include "common/pump.h"
 #include "document/commandlist.h"
 #include "plotter/afcomport.h"
+#include "windows/mainwindow.h"
+#include "windows/startup.h"
 #include "fakepump.h"
 #include "ptypeer.h"
 

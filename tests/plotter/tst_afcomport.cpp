@@ -1,14 +1,14 @@
 // The port layer and the window's port controls over real pseudo-terminals.
-#include "app/led.h"
-#include "app/mainwindow.h"
-#include "app/startup.h"
 #include "common/errors.h"
 #include "common/pump.h"
 #include "plotter/afcomport.h"
-#include "plotter/portcombobox.h"
 #include "plotter/ptypeer.h"
-#include "plotter/serialsettingsdialog.h"
 #include "plotter/virtualplotter.h"
+#include "windows/led.h"
+#include "windows/mainwindow.h"
+#include "windows/portcombobox.h"
+#include "windows/serialsettingsdialog.h"
+#include "windows/startup.h"
 
 #include <QApplication>
 #include <QCheckBox>

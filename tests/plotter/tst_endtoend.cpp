@@ -4,7 +4,7 @@
 #include "plotrig.h"
 
 #include "document/documentsupport.h"
-#include "plotter/bufferwindow.h"
+#include "windows/bufferwindow.h"
 
 #include <QCheckBox>
 #include <QImage>

@@ -3,7 +3,7 @@
 // holds every line sent exactly once, in order, with nothing after the fault.
 #include "runsupport.h"
 
-#include "plotter/bufferwindow.h"
+#include "windows/bufferwindow.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

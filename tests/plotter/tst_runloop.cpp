@@ -1,14 +1,14 @@
 // The run, the step, Stop, the pen controls, Clear and the status query,
 // driven through the time seam against a pseudo-terminal peer that plays
 // the plotter as each test wants.
-#include "app/mainwindow.h"
-#include "app/startup.h"
 #include "common/errors.h"
 #include "document/commandlist.h"
 #include "plotter/afcomport.h"
-#include "plotter/bufferwindow.h"
-#include "plotter/querywindow.h"
 #include "plotter/statusquery.h"
+#include "windows/bufferwindow.h"
+#include "windows/mainwindow.h"
+#include "windows/querywindow.h"
+#include "windows/startup.h"
 #include "runsupport.h"
 
 #include <QCheckBox>
