@@ -75,7 +75,6 @@ const OptionRow kOptions[] = {
 };
 
 constexpr char kProgram[] = "veldor";
-constexpr char kVersion[] = "VELDOR 7341 1.0\n";
 
 QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 QString dashed(const char *name) { return QStringLiteral("--") + text(name); }
@@ -254,7 +253,7 @@ CommandLineOutcome parseCommandLine(const QStringList &arguments)
     }
     if (parser.isSet(version)) {
         CommandLineOutcome r;
-        r.standardOutput = text(kVersion);
+        r.standardOutput = text(kVersionLine);
         return r;
     }
 

@@ -1,6 +1,7 @@
 #include "cli/render.h"
 
 #include "cli/commandline.h"
+#include "common/constants.h"
 #include "common/errors.h"
 #include "document/cp1250.h"
 #include "document/plotfile.h"
@@ -14,7 +15,6 @@ namespace veldor {
 
 namespace {
 
-constexpr char kTitle[] = "VELDOR - 7341 - 1.0";
 
 } // namespace
 
@@ -40,7 +40,7 @@ QByteArray RenderHost::line(int index) const
 PlotRenderer::PlotRenderer(const RenderOptions &options) : m_options(options)
 {
     host.zoom = options.zoom;
-    host.caption = QString::fromLatin1(kTitle);
+    host.caption = QString::fromLatin1(kWindowTitle);
 }
 
 int PlotRenderer::run(QTextStream &out, QTextStream &err)

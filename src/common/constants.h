@@ -16,4 +16,20 @@ inline constexpr int kThresholdAfterBadValue = 1000;
 // How long the run waits for the plotter's reply at start.
 inline constexpr int kReplyTimeoutStartMs = 1000;
 
+// The program's name, as the error box and the task bar show it.
+inline constexpr char kProgramName[] = "VELDOR 7341";
+// The main window's title before the first line is drawn.
+inline constexpr char kWindowTitle[] = "VELDOR - 7341 - 1.0";
+// What --version prints.
+inline constexpr char kVersionLine[] = "VELDOR 7341 1.0\n";
+
+// The pause after each line of a run: long enough for the plotter to answer
+// while the port is on, barely any while only the screen draws.
+inline constexpr int kStepDelayComOnMs = 175;
+inline constexpr int kStepDelayComOffMs = 3;
+constexpr int stepDelayMs(bool comOn) { return comOn ? kStepDelayComOnMs : kStepDelayComOffMs; }
+
+// The velocity read-out after start-up and after IN.
+inline constexpr char kVelocityAtStart[] = "VS: 22";
+
 } // namespace veldor

@@ -3,6 +3,7 @@
 #include "cli/cli_plot.h"
 #include "cli/commandline.h"
 #include "cli/render.h"
+#include "common/constants.h"
 #include "common/errors.h"
 #include "common/translations.h"
 #include "windows/mainwindow.h"
@@ -81,7 +82,7 @@ int runRender(const CommandLine &cl)
 // veldor [FILE]
 int runWindow(const CommandLine &cl)
 {
-    QApplication::setApplicationName(QStringLiteral("VELDOR 7341"));
+    QApplication::setApplicationName(QString::fromLatin1(kProgramName));
     auto windows = createWindows();
     windows->Form1->showMaximized();
     if (!cl.files.isEmpty()) {

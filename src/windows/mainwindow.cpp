@@ -1,5 +1,6 @@
 #include "windows/mainwindow.h"
 
+#include "common/constants.h"
 #include "common/errors.h"
 #include "document/commandlist.h"
 #include "plotter/afcomport.h"
@@ -36,7 +37,6 @@ namespace veldor {
 
 namespace {
 
-constexpr char kTitle[] = "VELDOR - 7341 - 1.0";
 constexpr int kLampTimerMs = 200;
 
 QFont boldFont(QFont f)
@@ -72,7 +72,7 @@ int fittingWidth(const QLabel *label)
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QString::fromLatin1(kTitle));
+    setWindowTitle(QString::fromLatin1(kWindowTitle));
     m_interpreter = std::make_unique<Interpreter>(*this, m_canvas);
     createControls();
     createMenus();
@@ -208,7 +208,7 @@ void MainWindow::createControls()
         PenButtons[i] = button(name.constData(), QString::number(i + 1), 160, top, 41, 23);
         PenButtons[i]->setIcon(penGlyph(penColours[i]));
     }
-    Label7 = label("Label7", QStringLiteral("VS: 22"), 160, 549);
+    Label7 = label("Label7", QString::fromLatin1(kVelocityAtStart), 160, 549);
     Label7->setFont(bold);
     Label7->resize(qMax(45, fittingWidth(Label7)), 13);
 
@@ -333,7 +333,7 @@ void MainWindow::setComChecked(bool on)
 void MainWindow::FormCreate()
 {
     const QColor windowColour = palette().color(QPalette::Button);
-    StepDelayMs = Com->isChecked() ? 175 : 3;
+    StepDelayMs = stepDelayMs(Com->isChecked());
     m_interpreter->FormCreate(windowColour);
     m_commandList->setItems({QByteArray(" ")});
     ListBox1->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);

@@ -1,4 +1,5 @@
 // The port picker, Com, the settings dialog, the lamps and the replies.
+#include "common/constants.h"
 #include "common/errors.h"
 #include "common/pump.h"
 #include "plotter/afcomport.h"
@@ -48,18 +49,16 @@ void MainWindow::AfPortComboBox1Change()
 {
     setComChecked(true);
     ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    StepDelayMs = 175;
-    Timer1->start();
+    ComClick();
 }
 
 void MainWindow::ComClick()
 {
+    StepDelayMs = stepDelayMs(Com->isChecked());
     if (Com->isChecked()) {
-        StepDelayMs = 175;
         Timer1->start();
         return;
     }
-    StepDelayMs = 3;
     Timer1->stop();
     for (Led *led : {Ldtr, Ldsr, Lrlsd, LRTS, Lcts})
         led->setLit(false);

@@ -1,4 +1,5 @@
 // Run, step and stop; the pen controls; Clear; the status query.
+#include "common/constants.h"
 #include "common/errors.h"
 #include "common/pump.h"
 #include "document/commandlist.h"
@@ -25,8 +26,6 @@ namespace veldor {
 
 namespace {
 
-constexpr int kStepDelayComOnMs = 175;
-constexpr int kStepDelayComOffMs = 3;
 constexpr int kStatusQuerySettleMs = 300;
 constexpr int kStatusQuestionWaitMs = 150;
 constexpr int kQueryWindowOffset = 160;
@@ -308,16 +307,11 @@ void MainWindow::ClearClick()
     OdlozClick();
     m_interpreter->ClearScreen(palette().color(QPalette::Button), [this] {
         if (Com->isChecked()) {
-            setVelocityLabel(QStringLiteral("VS: 22"));
+            setVelocityLabel(QString::fromLatin1(kVelocityAtStart));
             AfComPort1->PortSend(QByteArrayLiteral("IN;PU0,0;"));
-            StepDelayMs = kStepDelayComOnMs;
-            Timer1->start();
-        } else {
-            StepDelayMs = kStepDelayComOffMs;
-            Timer1->stop();
-            for (Led *led : {Ldtr, Ldsr, Lrlsd, LRTS, Lcts})
-                led->setLit(false);
         }
+        // The pause, the lamps' polling and their state as Com stands.
+        ComClick();
     });
     setPenChecked(true);
     clearMemo2();
