@@ -261,7 +261,7 @@ void MainWindow::SaveAsClick()
 
 void MainWindow::ListBox1Click()
 {
-    Edit1->setText(decodeCp1250(m_commandList->view(currentLineIndex())));
+    Edit1->setText(decodeCp1250Visible(m_commandList->view(currentLineIndex())));
     Nahradit->setText(kDelete);
 }
 
@@ -269,7 +269,7 @@ void MainWindow::ListBox1Exit() { Edit1->clear(); }
 
 void MainWindow::Edit1Click()
 {
-    Edit1->setText(decodeCp1250(m_commandList->view(currentLineIndex())));
+    Edit1->setText(decodeCp1250Visible(m_commandList->view(currentLineIndex())));
     Nahradit->setText(kReplace);
 }
 
@@ -318,7 +318,7 @@ void MainWindow::refreshMemo1()
     QChar *out = text.data();
     for (int i = 0; i < n; ++i) {
         const QByteArrayView line = m_commandList->view(i);
-        decodeCp1250Into(line, out);
+        decodeCp1250VisibleInto(line, out);
         out += line.size();
         *out++ = u'\n';
     }

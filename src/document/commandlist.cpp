@@ -127,7 +127,7 @@ QVariant CommandList::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= count())
         return {};
-    return decodeCp1250(view(index.row()));
+    return decodeCp1250Visible(view(index.row()));
 }
 
 } // namespace veldor

@@ -7,6 +7,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 
 namespace veldor {
@@ -16,22 +21,81 @@ namespace {
 // Work is reported in slices of this many bytes.
 constexpr qint64 kProgressSliceBytes = 1 << 20;
 
-constexpr std::array<bool, 256> makeKeptTable()
+// What a byte is to the clean-up and the split, as bit flags.
+enum ByteFlag : unsigned char {
+    kKept = 1,
+    kLetter = 2,         // two in a row make a mnemonic
+    kEndsLabelOrDt = 4,  // the second letter of LB and DT
+    kStopsParameter = 8, // a parameter runs to ";", a letter, or the NUL after the text
+};
+
+constexpr std::array<unsigned char, 256> makeFlagTable()
 {
-    std::array<bool, 256> t{};
+    std::array<unsigned char, 256> t{};
     for (int b : {32, 43, 44, 45, 46, 59, 224})
-        t[b] = true;
+        t[b] = kKept;
     for (int b = '0'; b <= '9'; ++b)
-        t[b] = true;
+        t[b] = kKept;
     for (int b = 65; b <= 122; ++b)
-        t[b] = true;
+        t[b] = kKept;
+    for (int b = 'A'; b <= 'Z'; ++b)
+        t[b] = t[b + 32] = kKept | kLetter | kStopsParameter;
+    for (int b : {'B', 'b', 'T', 't'})
+        t[b] |= kEndsLabelOrDt;
+    t[';'] |= kStopsParameter;
+    t[0] |= kStopsParameter;
     return t;
 }
-constexpr std::array<bool, 256> kKept = makeKeptTable();
+constexpr std::array<unsigned char, 256> kFlags = makeFlagTable();
+
+unsigned char flagsOf(char c) { return kFlags[static_cast<unsigned char>(c)]; }
+bool isLetter(char c) { return flagsOf(c) & kLetter; }
+
+// A mnemonic as one number, upper case (plotters take either case).
+constexpr unsigned mnemonicCode(char a, char b)
+{
+    return (unsigned(static_cast<unsigned char>(a) & 0xDF) << 8) | unsigned(static_cast<unsigned char>(b) & 0xDF);
+}
+constexpr unsigned kLabel = mnemonicCode('L', 'B');
+constexpr unsigned kDefineTerminator = mnemonicCode('D', 'T');
+
+// The label terminator until a DT sets another.
+constexpr char kDefaultTerminator = '\x03';
+
+// DT takes the byte right after it as the new terminator, except these,
+// which cannot be one (a line break is the file's layout, not a choice):
+// then the terminator is the default again.
+bool endsDefineTerminator(char c) { return c == ';' || c == '\0' || c == '\n' || c == '\r' || c == '\x1b'; }
+
+// Skips bytes that are neither a letter nor ";" nor NUL, many at a time;
+// returns at or before the first that is one (bytes above 127 are left to
+// the byte-wise look). Most parameters end within one step.
+const char *skipParameterBytes(const char *p, const char *end)
+{
+#if defined(__SSE2__)
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i a = _mm_set1_epi8('a');
+    const __m128i lettersAfterA = _mm_set1_epi8('z' - 'a');
+    const __m128i semicolon = _mm_set1_epi8(';');
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i fromA = _mm_sub_epi8(_mm_or_si128(v, caseBit), a);
+        const __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(fromA, lettersAfterA), fromA);
+        const __m128i stops = _mm_or_si128(_mm_or_si128(letter, _mm_cmpeq_epi8(v, semicolon)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmplt_epi8(v, zero)));
+        const int mask = _mm_movemask_epi8(stops);
+        if (mask)
+            return p + std::countr_zero(unsigned(mask));
+        p += 16;
+    }
+#endif
+    return p;
+}
 
 } // namespace
 
-bool isKeptByte(unsigned char byte) { return kKept[byte]; }
+bool isKeptByte(unsigned char byte) { return kFlags[byte] & kKept; }
 
 void cleanPlotText(QByteArray &text, const Progress &progress)
 {
@@ -39,14 +103,96 @@ void cleanPlotText(QByteArray &text, const Progress &progress)
     char *d = text.data();
     qint64 out = 0;
     qint64 pos = 0;
+    enum class State { Instructions, DefineTerminator, SemicolonAfterDt, LabelText } state = State::Instructions;
+    char terminator = kDefaultTerminator;
+    // Letters pair up from the first of a run, so a "B" or "T" ends LB or
+    // DT only after an odd number of letters. The run is counted back over
+    // the cleaned bytes, from the last such letter on, so every byte is
+    // looked at about twice, whatever the file.
+    qint64 runFloor = 0; // a run cannot reach back past a label or a terminator
+    qint64 lastCounted = -1;
+    unsigned oddAtLastCounted = 0;
     if (progress)
         progress(0, total);
     while (pos < total) {
         const qint64 sliceEnd = std::min(total, pos + kProgressSliceBytes);
-        for (; pos < sliceEnd; ++pos) {
-            const char c = d[pos];
-            d[out] = c;
-            out += kKept[static_cast<unsigned char>(c)];
+        while (pos < sliceEnd) {
+            switch (state) {
+            case State::Instructions:
+                for (; pos < sliceEnd; ++pos) {
+                    const char c = d[pos];
+                    const unsigned f = flagsOf(c);
+                    if (Q_UNLIKELY(f & kEndsLabelOrDt)) {
+                        qint64 j = out - 1;
+                        unsigned letters = 0;
+                        while (j >= runFloor && j > lastCounted && isLetter(d[j])) {
+                            ++letters;
+                            --j;
+                        }
+                        if (j >= runFloor && j == lastCounted)
+                            letters += oddAtLastCounted;
+                        const unsigned odd = letters & 1;
+                        const unsigned mnemonic = odd ? mnemonicCode(d[out - 1], c) : 0;
+                        lastCounted = out;
+                        oddAtLastCounted = odd ^ 1;
+                        if (mnemonic == kLabel || mnemonic == kDefineTerminator) {
+                            state = mnemonic == kLabel ? State::LabelText : State::DefineTerminator;
+                            d[out++] = c;
+                            ++pos;
+                            break;
+                        }
+                    }
+                    d[out] = c;
+                    out += f & kKept;
+                }
+                break;
+            case State::DefineTerminator: {
+                const char c = d[pos++];
+                if (endsDefineTerminator(c)) {
+                    terminator = kDefaultTerminator;
+                    if (c == ';')
+                        d[out++] = ';';
+                    state = c == ';' ? State::Instructions : State::SemicolonAfterDt;
+                } else {
+                    terminator = c;
+                    d[out++] = c;
+                    state = State::Instructions;
+                }
+                runFloor = out;
+                break;
+            }
+            case State::SemicolonAfterDt: {
+                // A DT before a line break has no terminator; the ";" put
+                // in (where the break was) keeps the split from taking the
+                // next kept byte for one. A DT at the end stays as it is.
+                const char c = d[pos];
+                if (flagsOf(c) & kKept) {
+                    if (c != ';')
+                        d[out++] = ';';
+                    runFloor = out;
+                    state = State::Instructions;
+                } else {
+                    ++pos;
+                }
+                break;
+            }
+            case State::LabelText:
+                // The terminator stays, whatever byte it is; the text
+                // around it is cleaned as everywhere else.
+                for (; pos < sliceEnd; ++pos) {
+                    const char c = d[pos];
+                    d[out] = c;
+                    if (c == terminator) {
+                        ++out;
+                        ++pos;
+                        state = State::Instructions;
+                        runFloor = out;
+                        break;
+                    }
+                    out += flagsOf(c) & kKept;
+                }
+                break;
+            }
         }
         if (progress)
             progress(pos, total);
@@ -57,19 +203,27 @@ void cleanPlotText(QByteArray &text, const Progress &progress)
 PackedLines splitCommandLines(QByteArray text, const Progress &progress)
 {
     const qint64 total = text.size();
-    char *d = text.data();
-    const char *const end = d + total;
-
     PackedLines::checkSize(total);
     PackedLines lines;
     lines.starts.clear();
-    lines.starts.reserve(static_cast<size_t>(std::count(d, d + total, ';')) + 2);
+    lines.starts.reserve(static_cast<size_t>(std::count(text.cbegin(), text.cend(), ';')) + 2);
     lines.starts.push_back(0);
+
+    // Items are written over the bytes they came from, moved down over what
+    // was dropped before them. Items cut at a mnemonic get a ";" that was
+    // not there; should the items catch up with the unread rest, that rest
+    // moves to a buffer of its own and the items grow freely behind it.
+    QByteArray rest;
+    char *out = text.data();
+    const char *in = out;
+    const char *end = in + total;
+    qint64 restOffset = 0; // the position of rest's first byte in text as given
+    qint64 w = 0;
+    char terminator = kDefaultTerminator;
 
     if (progress)
         progress(0, total);
-    const char *p = d;
-    char *w = d; // items are moved down over the bytes dropped before them
+    const char *p = in;
     qint64 nextReport = kProgressSliceBytes;
     while (p < end) {
         while (p < end && *p == ' ')
@@ -80,20 +234,73 @@ PackedLines splitCommandLines(QByteArray text, const Progress &progress)
             ++p;
             continue;
         }
-        const char *semi = static_cast<const char *>(std::memchr(p, ';', static_cast<size_t>(end - p)));
-        const char *itemEnd = semi ? semi + 1 : end;
-        const auto len = static_cast<size_t>(itemEnd - p);
-        if (w != p)
-            std::memmove(w, p, len);
+        const char *q = p;
+        // The blanks before a cut go with it, but not into a label or a
+        // terminator.
+        const char *keepTo = p;
+        if (end - q >= 2 && isLetter(q[0]) && isLetter(q[1])) {
+            const unsigned mnemonic = mnemonicCode(q[0], q[1]);
+            q += 2;
+            if (mnemonic == kLabel) {
+                const auto *t = static_cast<const char *>(std::memchr(q, terminator, size_t(end - q)));
+                q = t ? t + 1 : end;
+            } else if (mnemonic == kDefineTerminator) {
+                terminator = q < end && !endsDefineTerminator(*q) ? *q++ : kDefaultTerminator;
+            }
+            keepTo = q;
+        }
+        bool cut = false;
+        for (;; ++q) {
+            q = skipParameterBytes(q, end);
+            // The NUL that ends every QByteArray stops this loop at the end.
+            while (!(flagsOf(*q) & kStopsParameter))
+                ++q;
+            if (q >= end)
+                break;
+            if (*q == ';') {
+                ++q;
+                break;
+            }
+            if (isLetter(*q) && q + 1 < end && isLetter(q[1])) {
+                cut = true;
+                break;
+            }
+        }
+        const char *itemEnd = q;
+        if (cut)
+            while (itemEnd > keepTo && itemEnd[-1] == ' ')
+                --itemEnd;
+        const qint64 len = itemEnd - p;
+        const qint64 needed = len + (cut ? 1 : 0);
+        if (rest.isNull() && w + needed > q - in) {
+            const qint64 itemOffset = p - in;
+            rest = QByteArray(q, end - q);
+            restOffset = q - in;
+            // Every byte left yields at most itself and one ";".
+            const qint64 room = w + needed + 2 * rest.size();
+            PackedLines::checkSize(room);
+            text.resize(static_cast<qsizetype>(room));
+            out = text.data();
+            std::memmove(out + w, out + itemOffset, size_t(len));
+            in = rest.constData();
+            end = in + rest.size();
+            q = in;
+        } else {
+            std::memmove(out + w, p, size_t(len));
+        }
         w += len;
-        lines.starts.push_back(static_cast<PackedLines::Offset>(w - d));
-        p = itemEnd;
-        if (progress && p - d >= nextReport) {
-            progress(p - d, total);
-            nextReport = (p - d) + kProgressSliceBytes;
+        if (cut)
+            out[w++] = ';';
+        lines.starts.push_back(static_cast<PackedLines::Offset>(w));
+        p = q;
+        const qint64 done = restOffset + (p - in);
+        if (progress && done >= nextReport) {
+            progress(done, total);
+            nextReport = done + kProgressSliceBytes;
         }
     }
-    text.truncate(static_cast<qsizetype>(w - d));
+    PackedLines::checkSize(w);
+    text.truncate(static_cast<qsizetype>(w));
     text.squeeze();
     lines.data = std::move(text);
     if (progress)

@@ -19,13 +19,19 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 // included, is noise to the screen and to the plotter.
 bool isKeptByte(unsigned char byte);
 
-// Removes every byte outside the kept set, in place.
+// Removes every byte outside the kept set, in place. A label keeps its
+// terminator (ETX, or the byte a DT set), and so does the DT that sets it;
+// a DT right before a line break becomes "DT;".
 void cleanPlotText(QByteArray &text, const Progress &progress = {});
 
-// Cuts cleaned text into command lines, each up to and including its ";".
-// Blanks before an instruction go, bare ";" give no line, and a last
+// Cuts cleaned text into command lines. An instruction ends at its ";"
+// or where the next begins: at two letters in a row (a mnemonic, either
+// case) after a parameter or another mnemonic; such an item gets a ";"
+// and loses the blanks before the cut. A label (LB) runs to its
+// terminator and takes it along, ";" and letters included. Blanks
+// before an instruction go, bare ";" give no line, and a last
 // instruction without ";" is kept as it stands. Works in the buffer it is
-// given, so a big file is not held twice.
+// given, so a big file is not held twice. Linear in the text's length.
 PackedLines splitCommandLines(QByteArray text, const Progress &progress = {});
 
 // The lines of a text as separated by CR, LF or CR LF; a break at the very

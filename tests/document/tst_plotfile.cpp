@@ -76,6 +76,43 @@ void TestPlotFile::cleanAndSplit_data()
     QTest::newRow("only blanks") << QByteArray("   \r\n ") << L{};
     QTest::newRow("binary garbage") << QByteArray("\x01\x02\x7f\x80\xff!\"#$%&'()*/:<=>?@{|}~\t") << L{};
     QTest::newRow("garbage between instructions") << QByteArray("IN;\x1b\x02#SP1;\xff") << L{"IN;", "SP1;"};
+    QTest::newRow("lone letter in a parameter") << QByteArray("PA0x10,5;PT1E3;") << L{"PA0x10,5;", "PT1E3;"};
+
+    // Instructions not ended by ";": cut where the next mnemonic begins.
+    QTest::newRow("mnemonics in a row") << QByteArray("PUPA0,0PD100,100;") << L{"PU;", "PA0,0;", "PD100,100;"};
+    QTest::newRow("no ; at all") << QByteArray("PUPA0,0PD100,100") << L{"PU;", "PA0,0;", "PD100,100"};
+    QTest::newRow("blank before ; stays") << QByteArray("SP2LT ;") << L{"SP2;", "LT ;"};
+    QTest::newRow("one instruction a line")
+        << QByteArray("IN\r\nSP1\r\nPA10,20\r\nPD30,40\r\n") << L{"IN;", "SP1;", "PA10,20;", "PD30,40"};
+    QTest::newRow("blanks before a cut go") << QByteArray("PU 0,0  PD 10,10;") << L{"PU 0,0;", "PD 10,10;"};
+    QTest::newRow("lower case") << QByteArray("inpu;pa0,0pd5,5;") << L{"in;", "pu;", "pa0,0;", "pd5,5;"};
+    QTest::newRow("hex with two letters") << QByteArray("PA0xFF,5;") << L{"PA0;", "xFF,5;"};
+    QTest::newRow("item without mnemonic") << QByteArray(".N;19:IN;") << L{".N;", "19;", "IN;"};
+    QTest::newRow("more cuts than dropped bytes")
+        << QByteArray("  PUPDPUPDPUPDPU") << L{"PU;", "PD;", "PU;", "PD;", "PU;", "PD;", "PU"};
+
+    // Labels run to their terminator, which stays.
+    QTest::newRow("label with letters and ;")
+        << QByteArray("LBHello; PA world\x03PU;") << L{"LBHello; PA world\x03;", "PU;"};
+    QTest::newRow("label then ;") << QByteArray("SP1;LBAB\x03;SP2;") << L{"SP1;", "LBAB\x03;", "SP2;"};
+    QTest::newRow("label last") << QByteArray("SP1;LBAB \x03") << L{"SP1;", "LBAB \x03"};
+    QTest::newRow("label blanks kept before a cut") << QByteArray("LB  \x03 PU;") << L{"LB  \x03;", "PU;"};
+    QTest::newRow("label cleaned, line breaks too")
+        << QByteArray("LB12:30\r\nx\x03\r\nPU;") << L{"LB1230x\x03;", "PU;"};
+    QTest::newRow("label without terminator to the end")
+        << QByteArray("LBABC;PA1,1;") << L{"LBABC;PA1,1;"};
+    QTest::newRow("lower-case label") << QByteArray("lbab;c\x03pu;") << L{"lbab;c\x03;", "pu;"};
+    QTest::newRow("ETX outside labels goes") << QByteArray("PA1,1;\x03PU\x03;") << L{"PA1,1;", "PU;"};
+    QTest::newRow("LB as a parameter's letters") << QByteArray("PAXLB1;") << L{"PA;", "XLB1;"};
+    QTest::newRow("DT sets the terminator")
+        << QByteArray("DT@;LBA;\x03" "B@PA1,1;") << L{"DT@;", "LBA;B@;", "PA1,1;"};
+    QTest::newRow("DT with mode, letter terminator")
+        << QByteArray("DTZ,1;LBXYZ;LBZ") << L{"DTZ,1;", "LBXYZ;", "LBZ"};
+    QTest::newRow("DT; gives ETX back")
+        << QByteArray("DT*;DT;LBA*\x03;") << L{"DT*;", "DT;", "LBA\x03;"};
+    QTest::newRow("DT before a line break")
+        << QByteArray("DT\r\nLBAB\x03\r\nDT\n\x03;LBC\x03\r\nDT\r\n") << L{"DT;", "LBAB\x03;", "DT;", "LBC\x03;", "DT"};
+    QTest::newRow("DT cut before a mnemonic") << QByteArray("DT#LBa;#PU;") << L{"DT#;", "LBa;#;", "PU;"};
 }
 
 void TestPlotFile::cleanAndSplit()
@@ -83,6 +120,8 @@ void TestPlotFile::cleanAndSplit()
     QFETCH(QByteArray, raw);
     QFETCH(QList<QByteArray>, expected);
     QCOMPARE(prepare(raw), expected);
+    // Saved (each item and CR LF) and loaded again, the list stays as it is.
+    QCOMPARE(prepare(QList<QByteArray>(expected).join("\r\n") + "\r\n"), expected);
 }
 
 void TestPlotFile::keptSetOverAllBytes()
@@ -159,6 +198,13 @@ void TestPlotFile::cp1250Characters()
     QCOMPARE(decodeCp1250("\xE0\xF8\xE8\x8A\x80"), QStringLiteral("ŕřčŠ€"));
     QCOMPARE(encodeCp1250(QStringLiteral("Převádí: Řádkuje")), QByteArray("P\xF8\x65v\xE1\x64\xED: \xD8\xE1\x64kuje"));
     QCOMPARE(encodeCp1250(QStringLiteral("a中ö")), QByteArray("a?\xF6"));
+    // A label's terminator is seen in the list and kept through an edit.
+    const QByteArray label("LBA\x03\x1f\x7f;");
+    QCOMPARE(decodeCp1250Visible(label), QStringLiteral("LBA␃␟␡;"));
+    QCOMPARE(encodeCp1250(decodeCp1250Visible(label)), label);
+    CommandList list;
+    list.setItems({label});
+    QCOMPARE(list.data(list.index(0)).toString(), QStringLiteral("LBA␃␟␡;"));
 }
 
 // Random edits on the packed list and on a plain list must agree.
