@@ -27,6 +27,7 @@ enum ByteFlag : unsigned char {
     kLetter = 2,         // two in a row make a mnemonic
     kEndsLabelOrDt = 4,  // the second letter of LB and DT
     kStopsParameter = 8, // a parameter runs to ";", a letter, or the NUL after the text
+    kEscape = 16,
 };
 
 constexpr std::array<unsigned char, 256> makeFlagTable()
@@ -44,6 +45,7 @@ constexpr std::array<unsigned char, 256> makeFlagTable()
         t[b] |= kEndsLabelOrDt;
     t[';'] |= kStopsParameter;
     t[0] |= kStopsParameter;
+    t[0x1b] = kEscape;
     return t;
 }
 constexpr std::array<unsigned char, 256> kFlags = makeFlagTable();
@@ -93,6 +95,55 @@ const char *skipParameterBytes(const char *p, const char *end)
     return p;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Where the escape sequence whose ESC is at pos ends. Device control
+// (ESC . x, with parameters up to ":" for some x) and PCL sequences
+// (ESC E, ESC % 0 B, ESC % -12345 X, ESC & l 0 O) are for the device, not
+// the drawing; left in, their letters would pair up with the mnemonics
+// around them.
+qint64 escapeSequenceEnd(const char *d, qint64 pos, qint64 total)
+{
+    qint64 i = pos + 1;
+    if (i >= total)
+        return i;
+    const auto c = static_cast<unsigned char>(d[i]);
+    if (c == '.') {
+        if (++i >= total)
+            return i;
+        const char command = d[i++];
+        if (command == '@' || command == 'H' || command == 'I' || command == 'M' || command == 'N' || command == 'T') {
+            while (i < total && (isDigit(d[i]) || d[i] == ';'))
+                ++i;
+            if (i < total && d[i] == ':')
+                ++i;
+        }
+        return i;
+    }
+    if (c >= 0x21 && c <= 0x2F) { // a parameterised PCL sequence
+        ++i;
+        if (i < total && static_cast<unsigned char>(d[i]) >= 0x60 && static_cast<unsigned char>(d[i]) <= 0x7E)
+            ++i; // its group character
+        while (i < total) {
+            while (i < total && (isDigit(d[i]) || d[i] == '+' || d[i] == '-' || d[i] == '.'))
+                ++i;
+            if (i >= total)
+                return i;
+            if (d[i] >= 'a' && d[i] <= 'z') { // another parameter follows
+                ++i;
+                continue;
+            }
+            if (d[i] >= '@' && d[i] <= '^')
+                ++i;
+            return i;
+        }
+        return i;
+    }
+    if (c >= 0x30 && c <= 0x7E)
+        return i + 1; // a two-character sequence such as ESC E
+    return i;
+}
+
 } // namespace
 
 bool isKeptByte(unsigned char byte) { return kFlags[byte] & kKept; }
@@ -122,7 +173,15 @@ void cleanPlotText(QByteArray &text, const Progress &progress)
                 for (; pos < sliceEnd; ++pos) {
                     const char c = d[pos];
                     const unsigned f = flagsOf(c);
-                    if (Q_UNLIKELY(f & kEndsLabelOrDt)) {
+                    if (Q_UNLIKELY(f & (kEscape | kEndsLabelOrDt))) {
+                        if (f & kEscape) {
+                            pos = escapeSequenceEnd(d, pos, total) - 1;
+                            // A blank where it was keeps the letters on
+                            // either side from making a mnemonic.
+                            if (out > runFloor && isLetter(d[out - 1]))
+                                d[out++] = ' ';
+                            continue;
+                        }
                         qint64 j = out - 1;
                         unsigned letters = 0;
                         while (j >= runFloor && j > lastCounted && isLetter(d[j])) {
@@ -147,15 +206,21 @@ void cleanPlotText(QByteArray &text, const Progress &progress)
                 }
                 break;
             case State::DefineTerminator: {
-                const char c = d[pos++];
+                const char c = d[pos];
                 if (endsDefineTerminator(c)) {
                     terminator = kDefaultTerminator;
-                    if (c == ';')
+                    if (c == ';') {
                         d[out++] = ';';
-                    state = c == ';' ? State::Instructions : State::SemicolonAfterDt;
+                        ++pos;
+                        state = State::Instructions;
+                    } else {
+                        pos += c != '\x1b';
+                        state = State::SemicolonAfterDt;
+                    }
                 } else {
                     terminator = c;
                     d[out++] = c;
+                    ++pos;
                     state = State::Instructions;
                 }
                 runFloor = out;
@@ -166,7 +231,9 @@ void cleanPlotText(QByteArray &text, const Progress &progress)
                 // in (where the break was) keeps the split from taking the
                 // next kept byte for one. A DT at the end stays as it is.
                 const char c = d[pos];
-                if (flagsOf(c) & kKept) {
+                if (c == '\x1b') {
+                    pos = escapeSequenceEnd(d, pos, total);
+                } else if (flagsOf(c) & kKept) {
                     if (c != ';')
                         d[out++] = ';';
                     runFloor = out;

@@ -90,6 +90,11 @@ void TestPlotFile::cleanAndSplit_data()
     QTest::newRow("item without mnemonic") << QByteArray(".N;19:IN;") << L{".N;", "19;", "IN;"};
     QTest::newRow("more cuts than dropped bytes")
         << QByteArray("  PUPDPUPDPUPDPU") << L{"PU;", "PD;", "PU;", "PD;", "PU;", "PD;", "PU"};
+    QTest::newRow("escape sequences go whole")
+        << QByteArray("\x1b%-12345X\x1b%0BBPINSP1PA0,0\x1b%0A\x1b" "E") << L{"BP;", "IN;", "SP1;", "PA0,0"};
+    QTest::newRow("device control goes whole")
+        << QByteArray("\x1b.(;\x1b.I81;;17:\x1b.N;19:IN;PU\x1b.YPA1,1;\x1b&l0OSP1;\x1b*c0t5760x4320YSP2;")
+        << L{"IN;", "PU;", "PA1,1;", "SP1;", "SP2;"};
 
     // Labels run to their terminator, which stays.
     QTest::newRow("label with letters and ;")
