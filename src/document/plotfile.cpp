@@ -26,8 +26,7 @@ enum ByteFlag : unsigned char {
     kKept = 1,
     kLetter = 2,         // two in a row make a mnemonic
     kEndsLabelOrDt = 4,  // the second letter of LB and DT
-    kStopsParameter = 8, // a parameter runs to ";", a letter, or the NUL after the text
-    kEscape = 16,
+    kEscape = 8,
 };
 
 constexpr std::array<unsigned char, 256> makeFlagTable()
@@ -40,11 +39,9 @@ constexpr std::array<unsigned char, 256> makeFlagTable()
     for (int b = 65; b <= 122; ++b)
         t[b] = kKept;
     for (int b = 'A'; b <= 'Z'; ++b)
-        t[b] = t[b + 32] = kKept | kLetter | kStopsParameter;
+        t[b] = t[b + 32] = kKept | kLetter;
     for (int b : {'B', 'b', 'T', 't'})
         t[b] |= kEndsLabelOrDt;
-    t[';'] |= kStopsParameter;
-    t[0] |= kStopsParameter;
     t[0x1b] = kEscape;
     return t;
 }
@@ -319,16 +316,14 @@ PackedLines splitCommandLines(QByteArray text, const Progress &progress)
         bool cut = false;
         for (;; ++q) {
             q = skipParameterBytes(q, end);
-            // The NUL that ends every QByteArray stops this loop at the end.
-            while (!(flagsOf(*q) & kStopsParameter))
-                ++q;
-            if (q >= end)
-                break;
-            if (*q == ';') {
+            const char c = *q; // the NUL that ends every QByteArray at the end
+            if (c == ';') {
                 ++q;
                 break;
             }
-            if (isLetter(*q) && q + 1 < end && isLetter(q[1])) {
+            if (q >= end)
+                break;
+            if (isLetter(c) && q + 1 < end && isLetter(q[1])) {
                 cut = true;
                 break;
             }
