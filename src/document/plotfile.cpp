@@ -25,7 +25,7 @@ constexpr qint64 kProgressSliceBytes = 1 << 20;
 enum ByteFlag : unsigned char {
     kKept = 1,
     kLetter = 2,         // two in a row make a mnemonic
-    kEndsLabelOrDt = 4,  // the second letter of LB and DT
+    kEndsSpecial = 4,    // the second letter of LB, DT and CO
     kEscape = 8,
 };
 
@@ -40,8 +40,8 @@ constexpr std::array<unsigned char, 256> makeFlagTable()
         t[b] = kKept;
     for (int b = 'A'; b <= 'Z'; ++b)
         t[b] = t[b + 32] = kKept | kLetter;
-    for (int b : {'B', 'b', 'T', 't'})
-        t[b] |= kEndsLabelOrDt;
+    for (int b : {'B', 'b', 'T', 't', 'O', 'o'})
+        t[b] |= kEndsSpecial;
     t[0x1b] = kEscape;
     return t;
 }
@@ -57,6 +57,7 @@ constexpr unsigned mnemonicCode(char a, char b)
 }
 constexpr unsigned kLabel = mnemonicCode('L', 'B');
 constexpr unsigned kDefineTerminator = mnemonicCode('D', 'T');
+constexpr unsigned kComment = mnemonicCode('C', 'O');
 
 // The label terminator until a DT sets another.
 constexpr char kDefaultTerminator = '\x03';
@@ -151,12 +152,13 @@ void cleanPlotText(QByteArray &text, const Progress &progress)
     char *d = text.data();
     qint64 out = 0;
     qint64 pos = 0;
-    enum class State { Instructions, DefineTerminator, SemicolonAfterDt, LabelText } state = State::Instructions;
+    enum class State { Instructions, DefineTerminator, SemicolonAfterDt, LabelText, Comment } state = State::Instructions;
     char terminator = kDefaultTerminator;
-    // Letters pair up from the first of a run, so a "B" or "T" ends LB or
-    // DT only after an odd number of letters. The run is counted back over
-    // the cleaned bytes, from the last such letter on, so every byte is
-    // looked at about twice, whatever the file.
+    // Letters pair up from the first of a run, so the "B" of LB (or the
+    // "T" of DT, the "O" of CO) ends that mnemonic only after an odd number
+    // of letters. The run is counted back over the cleaned bytes, from the
+    // last such letter on, so every byte is looked at about twice, whatever
+    // the file.
     qint64 runFloor = 0; // a run cannot reach back past a label or a terminator
     qint64 lastCounted = -1;
     unsigned oddAtLastCounted = 0;
@@ -170,7 +172,7 @@ void cleanPlotText(QByteArray &text, const Progress &progress)
                 for (; pos < sliceEnd; ++pos) {
                     const char c = d[pos];
                     const unsigned f = flagsOf(c);
-                    if (Q_UNLIKELY(f & (kEscape | kEndsLabelOrDt))) {
+                    if (Q_UNLIKELY(f & (kEscape | kEndsSpecial))) {
                         if (f & kEscape) {
                             pos = escapeSequenceEnd(d, pos, total) - 1;
                             // A blank where it was keeps the letters on
@@ -191,8 +193,10 @@ void cleanPlotText(QByteArray &text, const Progress &progress)
                         const unsigned mnemonic = odd ? mnemonicCode(d[out - 1], c) : 0;
                         lastCounted = out;
                         oddAtLastCounted = odd ^ 1;
-                        if (mnemonic == kLabel || mnemonic == kDefineTerminator) {
-                            state = mnemonic == kLabel ? State::LabelText : State::DefineTerminator;
+                        if (mnemonic == kLabel || mnemonic == kDefineTerminator || mnemonic == kComment) {
+                            state = mnemonic == kLabel              ? State::LabelText
+                                    : mnemonic == kDefineTerminator ? State::DefineTerminator
+                                                                    : State::Comment;
                             d[out++] = c;
                             ++pos;
                             break;
@@ -240,6 +244,19 @@ void cleanPlotText(QByteArray &text, const Progress &progress)
                 }
                 break;
             }
+            case State::Comment:
+                // A comment (CO) runs to its ";", whatever letters it holds.
+                for (; pos < sliceEnd; ++pos) {
+                    const char c = d[pos];
+                    d[out] = c;
+                    out += flagsOf(c) & kKept;
+                    if (c == ';') {
+                        ++pos;
+                        state = State::Instructions;
+                        break;
+                    }
+                }
+                break;
             case State::LabelText:
                 // The terminator stays, whatever byte it is; the text
                 // around it is cleaned as everywhere else.
@@ -310,6 +327,9 @@ PackedLines splitCommandLines(QByteArray text, const Progress &progress)
                 q = t ? t + 1 : end;
             } else if (mnemonic == kDefineTerminator) {
                 terminator = q < end && !endsDefineTerminator(*q) ? *q++ : kDefaultTerminator;
+            } else if (mnemonic == kComment) {
+                const auto *semicolon = static_cast<const char *>(std::memchr(q, ';', size_t(end - q)));
+                q = semicolon ? semicolon : end;
             }
             keepTo = q;
         }

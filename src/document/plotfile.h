@@ -28,7 +28,8 @@ void cleanPlotText(QByteArray &text, const Progress &progress = {});
 // or where the next begins: at two letters in a row (a mnemonic, either
 // case) after a parameter or another mnemonic; such an item gets a ";"
 // and loses the blanks before the cut. A label (LB) runs to its
-// terminator and takes it along, ";" and letters included. Blanks
+// terminator and takes it along, ";" and letters included; a comment (CO)
+// runs to its ";". Blanks
 // before an instruction go, bare ";" give no line, and a last
 // instruction without ";" is kept as it stands. Works in the buffer it is
 // given, so a big file is not held twice. Linear in the text's length.

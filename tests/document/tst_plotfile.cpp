@@ -117,6 +117,8 @@ void TestPlotFile::cleanAndSplit_data()
         << QByteArray("DT*;DT;LBA*\x03;") << L{"DT*;", "DT;", "LBA\x03;"};
     QTest::newRow("DT before a line break")
         << QByteArray("DT\r\nLBAB\x03\r\nDT\n\x03;LBC\x03\r\nDT\r\n") << L{"DT;", "LBAB\x03;", "DT;", "LBC\x03;", "DT"};
+    QTest::newRow("comment to its ;")
+        << QByteArray("COThis is a comment;CO\"LB x;\"PU;") << L{"COThis is a comment;", "COLB x;", "PU;"};
     QTest::newRow("DT cut before a mnemonic") << QByteArray("DT#LBa;#PU;") << L{"DT#;", "LBa;#;", "PU;"};
 }
 
