@@ -25,7 +25,7 @@ constexpr qint64 kProgressSliceBytes = 1 << 20;
 enum ByteFlag : unsigned char {
     kKept = 1,
     kLetter = 2,         // two in a row make a mnemonic
-    kEndsSpecial = 4,    // the second letter of LB, DT and CO
+    kEndsSpecial = 4,    // the second letter of LB, DT, CO and PE
     kEscape = 8,
 };
 
@@ -40,7 +40,7 @@ constexpr std::array<unsigned char, 256> makeFlagTable()
         t[b] = kKept;
     for (int b = 'A'; b <= 'Z'; ++b)
         t[b] = t[b + 32] = kKept | kLetter;
-    for (int b : {'B', 'b', 'T', 't', 'O', 'o'})
+    for (int b : {'B', 'b', 'T', 't', 'O', 'o', 'E', 'e'})
         t[b] |= kEndsSpecial;
     t[0x1b] = kEscape;
     return t;
@@ -58,6 +58,7 @@ constexpr unsigned mnemonicCode(char a, char b)
 constexpr unsigned kLabel = mnemonicCode('L', 'B');
 constexpr unsigned kDefineTerminator = mnemonicCode('D', 'T');
 constexpr unsigned kComment = mnemonicCode('C', 'O');
+constexpr unsigned kEncodedPolyline = mnemonicCode('P', 'E');
 
 // The label terminator until a DT sets another.
 constexpr char kDefaultTerminator = '\x03';
@@ -152,7 +153,8 @@ void cleanPlotText(QByteArray &text, const Progress &progress)
     char *d = text.data();
     qint64 out = 0;
     qint64 pos = 0;
-    enum class State { Instructions, DefineTerminator, SemicolonAfterDt, LabelText, Comment } state = State::Instructions;
+    enum class State { Instructions, DefineTerminator, SemicolonAfterDt, LabelText, Comment, EncodedPolyline };
+    State state = State::Instructions;
     char terminator = kDefaultTerminator;
     // Letters pair up from the first of a run, so the "B" of LB (or the
     // "T" of DT, the "O" of CO) ends that mnemonic only after an odd number
@@ -193,10 +195,12 @@ void cleanPlotText(QByteArray &text, const Progress &progress)
                         const unsigned mnemonic = odd ? mnemonicCode(d[out - 1], c) : 0;
                         lastCounted = out;
                         oddAtLastCounted = odd ^ 1;
-                        if (mnemonic == kLabel || mnemonic == kDefineTerminator || mnemonic == kComment) {
+                        if (mnemonic == kLabel || mnemonic == kDefineTerminator || mnemonic == kComment
+                            || mnemonic == kEncodedPolyline) {
                             state = mnemonic == kLabel              ? State::LabelText
                                     : mnemonic == kDefineTerminator ? State::DefineTerminator
-                                                                    : State::Comment;
+                                    : mnemonic == kComment          ? State::Comment
+                                                                    : State::EncodedPolyline;
                             d[out++] = c;
                             ++pos;
                             break;
@@ -250,6 +254,21 @@ void cleanPlotText(QByteArray &text, const Progress &progress)
                     const char c = d[pos];
                     d[out] = c;
                     out += flagsOf(c) & kKept;
+                    if (c == ';') {
+                        ++pos;
+                        state = State::Instructions;
+                        break;
+                    }
+                }
+                break;
+            case State::EncodedPolyline:
+                // The data of PE (HP-GL/2's encoded polyline) is bytes 63 to
+                // 126 and 191 to 254 and a few flags, up to its ";": all of
+                // it stays but line breaks and other control bytes.
+                for (; pos < sliceEnd; ++pos) {
+                    const char c = d[pos];
+                    d[out] = c;
+                    out += static_cast<unsigned char>(c) >= 32;
                     if (c == ';') {
                         ++pos;
                         state = State::Instructions;
@@ -327,7 +346,7 @@ PackedLines splitCommandLines(QByteArray text, const Progress &progress)
                 q = t ? t + 1 : end;
             } else if (mnemonic == kDefineTerminator) {
                 terminator = q < end && !endsDefineTerminator(*q) ? *q++ : kDefaultTerminator;
-            } else if (mnemonic == kComment) {
+            } else if (mnemonic == kComment || mnemonic == kEncodedPolyline) {
                 const auto *semicolon = static_cast<const char *>(std::memchr(q, ';', size_t(end - q)));
                 q = semicolon ? semicolon : end;
             }

@@ -21,7 +21,9 @@ bool isKeptByte(unsigned char byte);
 
 // Removes every byte outside the kept set, in place. A label keeps its
 // terminator (ETX, or the byte a DT set), and so does the DT that sets it;
-// a DT right before a line break becomes "DT;".
+// a DT right before a line break becomes "DT;". The data of an encoded
+// polyline (PE) stays whole but for control bytes. Escape sequences for
+// the device (ESC . x, PCL) go whole.
 void cleanPlotText(QByteArray &text, const Progress &progress = {});
 
 // Cuts cleaned text into command lines. An instruction ends at its ";"
@@ -29,7 +31,7 @@ void cleanPlotText(QByteArray &text, const Progress &progress = {});
 // case) after a parameter or another mnemonic; such an item gets a ";"
 // and loses the blanks before the cut. A label (LB) runs to its
 // terminator and takes it along, ";" and letters included; a comment (CO)
-// runs to its ";". Blanks
+// and an encoded polyline (PE) run to their ";". Blanks
 // before an instruction go, bare ";" give no line, and a last
 // instruction without ";" is kept as it stands. Works in the buffer it is
 // given, so a big file is not held twice. Linear in the text's length.

@@ -119,6 +119,8 @@ void TestPlotFile::cleanAndSplit_data()
         << QByteArray("DT\r\nLBAB\x03\r\nDT\n\x03;LBC\x03\r\nDT\r\n") << L{"DT;", "LBAB\x03;", "DT;", "LBC\x03;", "DT"};
     QTest::newRow("comment to its ;")
         << QByteArray("COThis is a comment;CO\"LB x;\"PU;") << L{"COThis is a comment;", "COLB x;", "PU;"};
+    QTest::newRow("encoded polyline whole")
+        << QByteArray("PE<=ab{|}~\r\n@?:1\xc1\x1b" "CD;PU;") << L{"PE<=ab{|}~@?:1\xc1" "CD;", "PU;"};
     QTest::newRow("DT cut before a mnemonic") << QByteArray("DT#LBa;#PU;") << L{"DT#;", "LBa;#;", "PU;"};
 }
 
