@@ -25,7 +25,7 @@ constexpr qint64 kProgressSliceBytes = 1 << 20;
 enum ByteFlag : unsigned char {
     kKept = 1,
     kLetter = 2,         // two in a row make a mnemonic
-    kEndsSpecial = 4,    // the second letter of LB, DT, CO and PE
+    kEndsSpecial = 4,    // the second letter of LB, BL, WD, DT, CO and PE
     kEscape = 8,
 };
 
@@ -40,7 +40,7 @@ constexpr std::array<unsigned char, 256> makeFlagTable()
         t[b] = kKept;
     for (int b = 'A'; b <= 'Z'; ++b)
         t[b] = t[b + 32] = kKept | kLetter;
-    for (int b : {'B', 'b', 'T', 't', 'O', 'o', 'E', 'e'})
+    for (int b : {'B', 'b', 'L', 'l', 'D', 'd', 'T', 't', 'O', 'o', 'E', 'e'})
         t[b] |= kEndsSpecial;
     t[0x1b] = kEscape;
     return t;
@@ -56,6 +56,13 @@ constexpr unsigned mnemonicCode(char a, char b)
     return (unsigned(static_cast<unsigned char>(a) & 0xDF) << 8) | unsigned(static_cast<unsigned char>(b) & 0xDF);
 }
 constexpr unsigned kLabel = mnemonicCode('L', 'B');
+// Buffer label and write to display take their text as LB does.
+constexpr unsigned kBufferLabel = mnemonicCode('B', 'L');
+constexpr unsigned kWriteToDisplay = mnemonicCode('W', 'D');
+bool takesLabelText(unsigned mnemonic)
+{
+    return mnemonic == kLabel || mnemonic == kBufferLabel || mnemonic == kWriteToDisplay;
+}
 constexpr unsigned kDefineTerminator = mnemonicCode('D', 'T');
 constexpr unsigned kComment = mnemonicCode('C', 'O');
 constexpr unsigned kEncodedPolyline = mnemonicCode('P', 'E');
@@ -156,9 +163,9 @@ void cleanPlotText(QByteArray &text, const Progress &progress)
     enum class State { Instructions, DefineTerminator, SemicolonAfterDt, LabelText, Comment, EncodedPolyline };
     State state = State::Instructions;
     char terminator = kDefaultTerminator;
-    // Letters pair up from the first of a run, so the "B" of LB (or the
-    // "T" of DT, the "O" of CO) ends that mnemonic only after an odd number
-    // of letters. The run is counted back over the cleaned bytes, from the
+    // Letters pair up from the first of a run, so the "B" of LB (and the
+    // second letter of the others that take text) ends that mnemonic only
+    // after an odd number of letters. The run is counted back over the cleaned bytes, from the
     // last such letter on, so every byte is looked at about twice, whatever
     // the file.
     qint64 runFloor = 0; // a run cannot reach back past a label or a terminator
@@ -195,9 +202,9 @@ void cleanPlotText(QByteArray &text, const Progress &progress)
                         const unsigned mnemonic = odd ? mnemonicCode(d[out - 1], c) : 0;
                         lastCounted = out;
                         oddAtLastCounted = odd ^ 1;
-                        if (mnemonic == kLabel || mnemonic == kDefineTerminator || mnemonic == kComment
+                        if (takesLabelText(mnemonic) || mnemonic == kDefineTerminator || mnemonic == kComment
                             || mnemonic == kEncodedPolyline) {
-                            state = mnemonic == kLabel              ? State::LabelText
+                            state = takesLabelText(mnemonic)        ? State::LabelText
                                     : mnemonic == kDefineTerminator ? State::DefineTerminator
                                     : mnemonic == kComment          ? State::Comment
                                                                     : State::EncodedPolyline;
@@ -341,7 +348,7 @@ PackedLines splitCommandLines(QByteArray text, const Progress &progress)
         if (end - q >= 2 && isLetter(q[0]) && isLetter(q[1])) {
             const unsigned mnemonic = mnemonicCode(q[0], q[1]);
             q += 2;
-            if (mnemonic == kLabel) {
+            if (takesLabelText(mnemonic)) {
                 const auto *t = static_cast<const char *>(std::memchr(q, terminator, size_t(end - q)));
                 q = t ? t + 1 : end;
             } else if (mnemonic == kDefineTerminator) {

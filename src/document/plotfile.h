@@ -29,8 +29,8 @@ void cleanPlotText(QByteArray &text, const Progress &progress = {});
 // Cuts cleaned text into command lines. An instruction ends at its ";"
 // or where the next begins: at two letters in a row (a mnemonic, either
 // case) after a parameter or another mnemonic; such an item gets a ";"
-// and loses the blanks before the cut. A label (LB) runs to its
-// terminator and takes it along, ";" and letters included; a comment (CO)
+// and loses the blanks before the cut. A label (LB, and BL and WD) runs to
+// its terminator and takes it along, ";" and letters included; a comment (CO)
 // and an encoded polyline (PE) run to their ";". Blanks
 // before an instruction go, bare ";" give no line, and a last
 // instruction without ";" is kept as it stands. Works in the buffer it is

@@ -106,6 +106,8 @@ void TestPlotFile::cleanAndSplit_data()
         << QByteArray("LB12:30\r\nx\x03\r\nPU;") << L{"LB1230x\x03;", "PU;"};
     QTest::newRow("label without terminator to the end")
         << QByteArray("LBABC;PA1,1;") << L{"LBABC;PA1,1;"};
+    QTest::newRow("buffer label and display text") << QByteArray("BLAB;PU\x03PB;WDHI PA\x03")
+                                                     << L{"BLAB;PU\x03;", "PB;", "WDHI PA\x03"};
     QTest::newRow("lower-case label") << QByteArray("lbab;c\x03pu;") << L{"lbab;c\x03;", "pu;"};
     QTest::newRow("ETX outside labels goes") << QByteArray("PA1,1;\x03PU\x03;") << L{"PA1,1;", "PU;"};
     QTest::newRow("LB as a parameter's letters") << QByteArray("PAXLB1;") << L{"PA;", "XLB1;"};

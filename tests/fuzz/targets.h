@@ -110,7 +110,7 @@ inline void cleanup(const uint8_t *data, size_t size)
         for (char c : item)
             dropped += !isKeptByte(static_cast<unsigned char>(c));
         const QByteArray mnemonic = item.left(2).toUpper();
-        if (mnemonic != "PE" && (dropped > 1 || (dropped == 1 && mnemonic != "LB" && mnemonic != "DT")))
+        if (mnemonic != "PE" && (dropped > 1 || (dropped == 1 && mnemonic != "LB" && mnemonic != "BL" && mnemonic != "WD" && mnemonic != "DT")))
             __builtin_trap();
     }
     if (cleanAndSplit(items.join("\r\n") + "\r\n") != items)
