@@ -209,6 +209,7 @@ void cleanPlotText(QByteArray &text, const Progress &progress)
                                     : mnemonic == kComment          ? State::Comment
                                                                     : State::EncodedPolyline;
                             d[out++] = c;
+                            runFloor = out;
                             ++pos;
                             break;
                         }
@@ -284,8 +285,10 @@ void cleanPlotText(QByteArray &text, const Progress &progress)
                 }
                 break;
             case State::LabelText:
-                // The terminator stays, whatever byte it is; the text
-                // around it is cleaned as everywhere else.
+                // The text is drawn as it stands, line breaks (a plotter's
+                // new line), punctuation and accented letters included, up
+                // to and with its terminator, whatever byte that is. Only
+                // NUL goes.
                 for (; pos < sliceEnd; ++pos) {
                     const char c = d[pos];
                     d[out] = c;
@@ -296,7 +299,7 @@ void cleanPlotText(QByteArray &text, const Progress &progress)
                         runFloor = out;
                         break;
                     }
-                    out += flagsOf(c) & kKept;
+                    out += c != '\0';
                 }
                 break;
             }
@@ -304,6 +307,11 @@ void cleanPlotText(QByteArray &text, const Progress &progress)
         if (progress)
             progress(pos, total);
     }
+    // A label that the file never ends would take the line break that a
+    // save puts after every line, again at every save and load.
+    if (state == State::LabelText)
+        while (out > runFloor && (d[out - 1] == '\r' || d[out - 1] == '\n'))
+            --out;
     text.truncate(static_cast<qsizetype>(out));
 }
 

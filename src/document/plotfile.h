@@ -20,7 +20,8 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 bool isKeptByte(unsigned char byte);
 
 // Removes every byte outside the kept set, in place. A label keeps its
-// terminator (ETX, or the byte a DT set), and so does the DT that sets it;
+// text whole (but NUL) up to and with its terminator (ETX, or the byte a
+// DT set), and the DT keeps the terminator it sets;
 // a DT right before a line break becomes "DT;". The data of an encoded
 // polyline (PE) stays whole but for control bytes. Escape sequences for
 // the device (ESC . x, PCL) go whole.

@@ -102,21 +102,21 @@ void TestPlotFile::cleanAndSplit_data()
     QTest::newRow("label then ;") << QByteArray("SP1;LBAB\x03;SP2;") << L{"SP1;", "LBAB\x03;", "SP2;"};
     QTest::newRow("label last") << QByteArray("SP1;LBAB \x03") << L{"SP1;", "LBAB \x03"};
     QTest::newRow("label blanks kept before a cut") << QByteArray("LB  \x03 PU;") << L{"LB  \x03;", "PU;"};
-    QTest::newRow("label cleaned, line breaks too")
-        << QByteArray("LB12:30\r\nx\x03\r\nPU;") << L{"LB1230x\x03;", "PU;"};
+    QTest::newRow("label text whole but NUL")
+        << QByteArray("LB12:30\r\n\xf8\0x\x03\r\nPU;", 18) << L{"LB12:30\r\n\xf8x\x03;", "PU;"};
     QTest::newRow("label without terminator to the end")
-        << QByteArray("LBABC;PA1,1;") << L{"LBABC;PA1,1;"};
+        << QByteArray("LBABC;\r\nPA1,1;\r\n") << L{"LBABC;\r\nPA1,1;"};
     QTest::newRow("buffer label and display text") << QByteArray("BLAB;PU\x03PB;WDHI PA\x03")
                                                      << L{"BLAB;PU\x03;", "PB;", "WDHI PA\x03"};
     QTest::newRow("lower-case label") << QByteArray("lbab;c\x03pu;") << L{"lbab;c\x03;", "pu;"};
     QTest::newRow("ETX outside labels goes") << QByteArray("PA1,1;\x03PU\x03;") << L{"PA1,1;", "PU;"};
     QTest::newRow("LB as a parameter's letters") << QByteArray("PAXLB1;") << L{"PA;", "XLB1;"};
     QTest::newRow("DT sets the terminator")
-        << QByteArray("DT@;LBA;\x03" "B@PA1,1;") << L{"DT@;", "LBA;B@;", "PA1,1;"};
+        << QByteArray("DT@;LBA;\x03" "B@PA1,1;") << L{"DT@;", "LBA;\x03" "B@;", "PA1,1;"};
     QTest::newRow("DT with mode, letter terminator")
         << QByteArray("DTZ,1;LBXYZ;LBZ") << L{"DTZ,1;", "LBXYZ;", "LBZ"};
     QTest::newRow("DT; gives ETX back")
-        << QByteArray("DT*;DT;LBA*\x03;") << L{"DT*;", "DT;", "LBA\x03;"};
+        << QByteArray("DT*;DT;LBA*\x03;") << L{"DT*;", "DT;", "LBA*\x03;"};
     QTest::newRow("DT before a line break")
         << QByteArray("DT\r\nLBAB\x03\r\nDT\n\x03;LBC\x03\r\nDT\r\n") << L{"DT;", "LBAB\x03;", "DT;", "LBC\x03;", "DT"};
     QTest::newRow("comment to its ;")

@@ -71,8 +71,8 @@ inline void interpreter(const uint8_t *data, size_t size)
 }
 
 // Clean-up and splitting of raw file bytes: a byte outside the kept set
-// is left only in a label or a DT item (its terminator) or in the data of
-// an encoded polyline, every line but
+// is left only in a label's text, a DT item (its terminator) or the data
+// of an encoded polyline, no NUL is left, every line but
 // the last ends with ";", no line is empty, the split loses or adds no
 // byte but blanks and ";", and a saved list loads again as it was.
 inline QByteArray withoutBlanksAndSemicolons(QByteArray text)
@@ -110,7 +110,10 @@ inline void cleanup(const uint8_t *data, size_t size)
         for (char c : item)
             dropped += !isKeptByte(static_cast<unsigned char>(c));
         const QByteArray mnemonic = item.left(2).toUpper();
-        if (mnemonic != "PE" && (dropped > 1 || (dropped == 1 && mnemonic != "LB" && mnemonic != "BL" && mnemonic != "WD" && mnemonic != "DT")))
+        const bool text = mnemonic == "PE" || mnemonic == "LB" || mnemonic == "BL" || mnemonic == "WD";
+        if (!text && (dropped > 1 || (dropped == 1 && mnemonic != "DT")))
+            __builtin_trap();
+        if (item.contains('\0'))
             __builtin_trap();
     }
     if (cleanAndSplit(items.join("\r\n") + "\r\n") != items)
