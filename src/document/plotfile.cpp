@@ -155,6 +155,21 @@ qint64 escapeSequenceEnd(const char *d, qint64 pos, qint64 total)
     return i;
 }
 
+// Inside an encoded polyline (PE) every byte is data: digits run from 63 to
+// 126 and from 191 to 254, the flags are ":", "<", ">", "=" and "7" with or
+// without the eighth bit. Only what PE itself ignores goes: control bytes,
+// DEL, 128 to 160 and 255.
+constexpr std::array<bool, 256> makeEncodedKeptTable()
+{
+    std::array<bool, 256> t{};
+    for (int b = 32; b <= 126; ++b)
+        t[b] = true;
+    for (int b = 161; b <= 254; ++b)
+        t[b] = true;
+    return t;
+}
+constexpr std::array<bool, 256> kEncodedKept = makeEncodedKeptTable();
+
 } // namespace
 
 bool isKeptByte(unsigned char byte) { return kFlags[byte] & kKept; }
@@ -275,13 +290,10 @@ void cleanPlotText(QByteArray &text, const Progress &progress)
                 }
                 break;
             case State::EncodedPolyline:
-                // The data of PE (HP-GL/2's encoded polyline) is bytes 63 to
-                // 126 and 191 to 254 and a few flags, up to its ";": all of
-                // it stays but line breaks and other control bytes.
                 for (; pos < sliceEnd; ++pos) {
                     const char c = d[pos];
                     d[out] = c;
-                    out += static_cast<unsigned char>(c) >= 32;
+                    out += kEncodedKept[static_cast<unsigned char>(c)];
                     if (c == ';') {
                         ++pos;
                         state = State::Instructions;

@@ -21,10 +21,10 @@ bool isKeptByte(unsigned char byte);
 
 // Removes every byte outside the kept set, in place. A label keeps its
 // text whole (but NUL) up to and with its terminator (ETX, or the byte a
-// DT set), and the DT keeps the terminator it sets;
-// a DT right before a line break becomes "DT;". The data of an encoded
-// polyline (PE) stays whole but for control bytes. Escape sequences for
-// the device (ESC . x, PCL) go whole.
+// DT set), and the DT keeps the terminator it sets; a DT right before a
+// line break becomes "DT;". The data of an encoded polyline (PE up to its
+// ";") keeps every byte PE reads. Escape sequences for the device
+// (ESC . x, PCL) go whole.
 void cleanPlotText(QByteArray &text, const Progress &progress = {});
 
 // Cuts cleaned text into command lines. An instruction ends at its ";"

@@ -88,6 +88,11 @@ void TestPlotFile::cleanAndSplit_data()
     QTest::newRow("empty") << QByteArray() << L{};
     QTest::newRow("only blanks") << QByteArray("   \r\n ") << L{};
     QTest::newRow("binary garbage") << QByteArray("\x01\x02\x7f\x80\xff!\"#$%&'()*/:<=>?@{|}~\t") << L{};
+    QTest::newRow("encoded polyline data kept") << QByteArray("IN;PE<=O\xDE_\xFD\r\n:\xC3\x01\x85?@{|}~;PA1;")
+                                                << L{"IN;", "PE<=O\xDE_\xFD:\xC3?@{|}~;", "PA1;"};
+    QTest::newRow("PE after blanks, 7-bit") << QByteArray("SP1; PE7<=O]`;") << L{"SP1;", "PE7<=O]`;"};
+    // A lone letter before it makes no mnemonic; after a parameter, PE is one.
+    QTest::newRow("PE inside a parameter is not one") << QByteArray("SPE<1;SC1PE=;") << L{"SPE1;", "SC1;", "PE=;"};
     QTest::newRow("garbage between instructions") << QByteArray("IN;\x1b\x02#SP1;\xff") << L{"IN;", "SP1;"};
     QTest::newRow("lone letter in a parameter") << QByteArray("PA0x10,5;PT1E3;") << L{"PA0x10,5;", "PT1E3;"};
 
@@ -134,8 +139,6 @@ void TestPlotFile::cleanAndSplit_data()
         << QByteArray("DT\r\nLBAB\x03\r\nDT\n\x03;LBC\x03\r\nDT\r\n") << L{"DT;", "LBAB\x03;", "DT;", "LBC\x03;", "DT"};
     QTest::newRow("comment to its ;")
         << QByteArray("COThis is a comment;CO\"LB x;\"PU;") << L{"COThis is a comment;", "COLB x;", "PU;"};
-    QTest::newRow("encoded polyline whole")
-        << QByteArray("PE<=ab{|}~\r\n@?:1\xc1\x1b" "CD;PU;") << L{"PE<=ab{|}~@?:1\xc1" "CD;", "PU;"};
     QTest::newRow("DT cut before a mnemonic") << QByteArray("DT#LBa;#PU;") << L{"DT#;", "LBa;#;", "PU;"};
 }
 
