@@ -371,7 +371,7 @@ PackedLines splitCommandLines(QByteArray text, const Progress &progress)
         // terminator.
         const char *keepTo = p;
         if (end - q >= 2 && isLetter(q[0]) && isLetter(q[1])) {
-            const unsigned mnemonic = mnemonicCode(q[0], q[1]);
+            const unsigned mnemonic = flagsOf(q[1]) & kEndsSpecial ? mnemonicCode(q[0], q[1]) : 0;
             q += 2;
             if (takesLabelText(mnemonic)) {
                 const auto *t = static_cast<const char *>(std::memchr(q, terminator, size_t(end - q)));
