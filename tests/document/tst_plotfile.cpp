@@ -6,6 +6,7 @@
 #include "document/plotfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +46,7 @@ class TestPlotFile : public QObject {
 private Q_SLOTS:
     void cleanAndSplit_data();
     void cleanAndSplit();
+    void semicolonFileSplitsAtSemicolons();
     void keptSetOverAllBytes();
     void progressIsReportedInSlices();
     void textLines_data();
@@ -149,6 +151,27 @@ void TestPlotFile::cleanAndSplit()
     QCOMPARE(prepare(raw), expected);
     // Saved (each item and CR LF) and loaded again, the list stays as it is.
     QCOMPARE(prepare(QList<QByteArray>(expected).join("\r\n") + "\r\n"), expected);
+}
+
+// A file that ends every instruction with ";" gives the lines a cut at
+// every ";" gives, as it always did.
+void TestPlotFile::semicolonFileSplitsAtSemicolons()
+{
+    QFile f(QStringLiteral(VELDOR_FIXTURES "/sample.plt"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray cleaned = f.readAll();
+    cleanPlotText(cleaned);
+    QList<QByteArray> atSemicolons;
+    for (QByteArray piece : cleaned.split(';')) {
+        while (piece.startsWith(' '))
+            piece.remove(0, 1);
+        if (!piece.isEmpty())
+            atSemicolons << piece + ';';
+    }
+    if (!cleaned.endsWith(';') && !atSemicolons.isEmpty())
+        atSemicolons.last().chop(1);
+    QVERIFY(atSemicolons.size() > 400);
+    QCOMPARE(items(splitCommandLines(cleaned)), atSemicolons);
 }
 
 void TestPlotFile::keptSetOverAllBytes()
