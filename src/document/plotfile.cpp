@@ -171,6 +171,15 @@ constexpr std::array<bool, 256> makeEncodedKeptTable()
 }
 constexpr std::array<bool, 256> kEncodedKept = makeEncodedKeptTable();
 
+constexpr std::array<bool, 256> makeKeptBytesTable()
+{
+    std::array<bool, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        t[b] = kFlags[b] & kKept;
+    return t;
+}
+constexpr std::array<bool, 256> kKeptBytes = makeKeptBytesTable();
+
 } // namespace
 
 bool isKeptByte(unsigned char byte) { return kFlags[byte] & kKept; }
@@ -181,8 +190,9 @@ void cleanPlotText(QByteArray &text, const Progress &progress)
     char *d = text.data();
     qint64 out = 0;
     qint64 pos = 0;
-    enum class State { Instructions, DefineTerminator, SemicolonAfterDt, LabelText, Comment, EncodedPolyline };
+    enum class State { Instructions, DefineTerminator, SemicolonAfterDt, LabelText, ToSemicolon };
     State state = State::Instructions;
+    const std::array<bool, 256> *keptToSemicolon = &kKeptBytes;
     char terminator = kDefaultTerminator;
     // Letters pair up from the first of a run, so the "B" of LB (and the
     // second letter of the others that take text) ends that mnemonic only
@@ -227,8 +237,8 @@ void cleanPlotText(QByteArray &text, const Progress &progress)
                             || mnemonic == kEncodedPolyline) {
                             state = takesLabelText(mnemonic)        ? State::LabelText
                                     : mnemonic == kDefineTerminator ? State::DefineTerminator
-                                    : mnemonic == kComment          ? State::Comment
-                                                                    : State::EncodedPolyline;
+                                                                    : State::ToSemicolon;
+                            keptToSemicolon = mnemonic == kComment ? &kKeptBytes : &kEncodedKept;
                             d[out++] = c;
                             runFloor = out;
                             ++pos;
@@ -277,24 +287,13 @@ void cleanPlotText(QByteArray &text, const Progress &progress)
                 }
                 break;
             }
-            case State::Comment:
-                // A comment (CO) runs to its ";", whatever letters it holds.
+            case State::ToSemicolon:
+                // A comment (CO) or an encoded polyline (PE) runs to its ";",
+                // whatever letters it holds.
                 for (; pos < sliceEnd; ++pos) {
                     const char c = d[pos];
                     d[out] = c;
-                    out += flagsOf(c) & kKept;
-                    if (c == ';') {
-                        ++pos;
-                        state = State::Instructions;
-                        break;
-                    }
-                }
-                break;
-            case State::EncodedPolyline:
-                for (; pos < sliceEnd; ++pos) {
-                    const char c = d[pos];
-                    d[out] = c;
-                    out += kEncodedKept[static_cast<unsigned char>(c)];
+                    out += (*keptToSemicolon)[static_cast<unsigned char>(c)];
                     if (c == ';') {
                         ++pos;
                         state = State::Instructions;
