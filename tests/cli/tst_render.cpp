@@ -165,7 +165,7 @@ void TestRender::fitAndWhatWasLeftOut()
     const QString in = dir.filePath(QStringLiteral("in.plt"));
     const QString plain = dir.filePath(QStringLiteral("plain.png"));
     const QString fitted = dir.filePath(QStringLiteral("fitted.png"));
-    writePlotFile(in, "IN;SP1;PU-30000,-30000;PD-10000,-30000,-10000,-10000;LBab;LBcd;PG;");
+    writePlotFile(in, "IN;SP1;PU-30000,-30000;PD-10000,-30000,-10000,-10000;LBab\x03;LBcd\x03;PG;");
     const Result r = runVeldor({QStringLiteral("--render"), in, plain});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(QString::fromUtf8(r.err).remove(QRegularExpression(QStringLiteral("QStandardPaths[^\\n]*\\n"))),
