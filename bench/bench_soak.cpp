@@ -51,7 +51,7 @@ int main(int argc, char **argv)
     MainWindow &f = rig.f;
     VirtualPlotter &plotter = rig.plotter;
     // The reply timeout runs on the fast clock too; keep it a real second.
-    rig.windows->Form6->ReplyTimeout->setValue(std::min(60000, 1000 * speedUp));
+    rig.windows->bufferWindow->ReplyTimeout->setValue(std::min(60000, 1000 * speedUp));
     f.commandList().setItems(list);
     rig.openLinkFromFirstLine();
 

@@ -10,7 +10,7 @@
 
 namespace veldor {
 
-// The serial port to the plotter (AfComPort1), for real devices and the
+// The serial port to the plotter (serialPort), for real devices and the
 // virtual plotter's pseudo-terminal: the link's send into a 2048-byte
 // output buffer that returns at once, received bytes handed to the GUI
 // thread, the modem lines and the settings.

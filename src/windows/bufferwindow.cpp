@@ -43,26 +43,26 @@ void ThresholdSpinBox::fixup(QString &input) const
 // window that owns it (an ordinary window would fall behind).
 BufferWindow::BufferWindow(QWidget *parent) : QWidget(parent, Qt::Dialog)
 {
-    setObjectName(QStringLiteral("Form6"));
+    setObjectName(QStringLiteral("bufferWindow"));
     setWindowTitle(QStringLiteral("Buffer"));
     auto *layout = new QVBoxLayout(this);
-    Label1 = new QLabel(QStringLiteral("Zadej hodnotu, pod kterou se nesmí dostat vstupní buffer:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    SpinEdit1 = new ThresholdSpinBox(this);
-    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
-    SpinEdit1->setRange(kThresholdMin, kThresholdMax);
-    SpinEdit1->setValue(kThresholdStart);
+    thresholdLabel = new QLabel(QStringLiteral("Zadej hodnotu, pod kterou se nesmí dostat vstupní buffer:"), this);
+    thresholdLabel->setObjectName(QStringLiteral("thresholdLabel"));
+    thresholdBox = new ThresholdSpinBox(this);
+    thresholdBox->setObjectName(QStringLiteral("thresholdBox"));
+    thresholdBox->setRange(kThresholdMin, kThresholdMax);
+    thresholdBox->setValue(kThresholdStart);
     // A plotter that never answers must not hold a run for ever.
-    Label2 = new QLabel(QStringLiteral("Čekání na odpověď plotteru (ms):"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
+    replyTimeoutLabel = new QLabel(QStringLiteral("Čekání na odpověď plotteru (ms):"), this);
+    replyTimeoutLabel->setObjectName(QStringLiteral("replyTimeoutLabel"));
     ReplyTimeout = new QSpinBox(this);
     ReplyTimeout->setObjectName(QStringLiteral("ReplyTimeout"));
     ReplyTimeout->setRange(100, 60000);
     ReplyTimeout->setSingleStep(100);
     ReplyTimeout->setValue(kReplyTimeoutStartMs);
-    layout->addWidget(Label1);
-    layout->addWidget(SpinEdit1);
-    layout->addWidget(Label2);
+    layout->addWidget(thresholdLabel);
+    layout->addWidget(thresholdBox);
+    layout->addWidget(replyTimeoutLabel);
     // Keeps the plotter's buffer full instead of waiting for it to empty
     // before every line.
     Streaming = new QCheckBox(QStringLiteral("Plynulé odesílání"), this);
@@ -75,7 +75,7 @@ BufferWindow::BufferWindow(QWidget *parent) : QWidget(parent, Qt::Dialog)
 int BufferWindow::threshold() const
 {
     // The run reads the box as it stands, typed text included.
-    return SpinEdit1->typedValue();
+    return thresholdBox->typedValue();
 }
 
 int BufferWindow::replyTimeoutMs() const { return ReplyTimeout->value(); }
@@ -83,9 +83,9 @@ bool BufferWindow::streaming() const { return Streaming->isChecked(); }
 
 void BufferWindow::FormDeactivate()
 {
-    const int v = SpinEdit1->typedValue();
+    const int v = thresholdBox->typedValue();
     if (v < kThresholdMin || v > kThresholdMax)
-        SpinEdit1->setValue(kThresholdAfterBadValue);
+        thresholdBox->setValue(kThresholdAfterBadValue);
 }
 
 bool BufferWindow::event(QEvent *event)

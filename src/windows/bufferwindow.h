@@ -25,7 +25,7 @@ protected:
     void fixup(QString &input) const override;
 };
 
-// The Buffer window (Form6): the free-buffer threshold below which the run
+// The Buffer window : the free-buffer threshold below which the run
 // waits before sending the next line, and how long to wait for a reply.
 class BufferWindow : public QWidget {
     Q_OBJECT
@@ -42,9 +42,9 @@ public:
     // 1000 (not the start value).
     void FormDeactivate();
 
-    QLabel *Label1 = nullptr;
-    ThresholdSpinBox *SpinEdit1 = nullptr;
-    QLabel *Label2 = nullptr;
+    QLabel *thresholdLabel = nullptr;
+    ThresholdSpinBox *thresholdBox = nullptr;
+    QLabel *replyTimeoutLabel = nullptr;
     QSpinBox *ReplyTimeout = nullptr;
     QCheckBox *Streaming = nullptr;
 

@@ -84,9 +84,9 @@ int runWindow(const CommandLine &cl)
 {
     QApplication::setApplicationName(QString::fromLatin1(kProgramName));
     auto windows = createWindows();
-    windows->Form1->showMaximized();
+    windows->mainWindow->showMaximized();
     if (!cl.files.isEmpty()) {
-        MainWindow *form = windows->Form1.get();
+        MainWindow *form = windows->mainWindow.get();
         const QString fileName = cl.files.constFirst();
         ErrorBoundary::run([form, fileName] { form->LoadFile(fileName); });
     }

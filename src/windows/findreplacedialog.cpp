@@ -10,7 +10,7 @@ namespace veldor {
 
 FindReplaceDialog::FindReplaceDialog(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("ReplaceDialog1"));
+    setObjectName(QStringLiteral("replaceDialog"));
     setWindowTitle(QStringLiteral("Nahradit"));
     setModal(false);
 

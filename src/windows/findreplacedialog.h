@@ -7,7 +7,7 @@ class QPushButton;
 
 namespace veldor {
 
-// The find-and-replace dialog (ReplaceDialog1): text to find, replacement
+// The find-and-replace dialog (replaceDialog): text to find, replacement
 // text and four buttons. It only collects the texts and reports presses;
 // the window does the searching.
 class FindReplaceDialog : public QDialog {

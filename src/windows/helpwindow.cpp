@@ -95,27 +95,27 @@ QString HelpWindow::helpText()
 // window that owns it (an ordinary window would fall behind).
 HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("Form4"));
+    setObjectName(QStringLiteral("helpWindow"));
     setWindowTitle(QStringLiteral("Příkazy HPLG"));
     resize(605, 502);
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    commandsText = new QPlainTextEdit(this);
+    commandsText->setObjectName(QStringLiteral("commandsText"));
+    commandsText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont fixedPitch = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixedPitch.setPointSize(font().pointSize());
-    Memo1->setFont(fixedPitch);
-    Memo1->setPlainText(helpText());
+    commandsText->setFont(fixedPitch);
+    commandsText->setPlainText(helpText());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Memo1);
+    layout->addWidget(commandsText);
     // Wide enough that no line of the table wraps (the guide's paragraphs
     // wrap at the window's edge).
     const QFontMetrics metrics(fixedPitch);
     int widest = 0;
     for (const QString &line : helpText().split(QLatin1Char('\n')).mid(2, std::size(kCommands)))
         widest = qMax(widest, metrics.horizontalAdvance(line));
-    const int frame = 2 * Memo1->frameWidth() + 2 * static_cast<int>(Memo1->document()->documentMargin()) +
-                      Memo1->verticalScrollBar()->sizeHint().width() + 4;
+    const int frame = 2 * commandsText->frameWidth() + 2 * static_cast<int>(commandsText->document()->documentMargin()) +
+                      commandsText->verticalScrollBar()->sizeHint().width() + 4;
     resize(qMax(605, widest + frame), 502);
 }
 

@@ -6,7 +6,7 @@ class QPlainTextEdit;
 
 namespace veldor {
 
-// The command help (Form4, "Příkazy HPLG"): the supported commands, a short
+// The command help (helpWindow, "Příkazy HPLG"): the supported commands, a short
 // guide and two detailed descriptions, in an editable memo that keeps
 // whatever is typed into it while the program runs.
 class HelpWindow : public QWidget {
@@ -15,7 +15,7 @@ public:
     explicit HelpWindow(QWidget *parent = nullptr);
     static QString helpText();
 
-    QPlainTextEdit *Memo1 = nullptr;
+    QPlainTextEdit *commandsText = nullptr;
 };
 
 } // namespace veldor

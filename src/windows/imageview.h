@@ -5,7 +5,7 @@
 
 namespace veldor {
 
-// Image1: shows the canvas bitmap and reports mouse movement over it.
+// imageView: shows the canvas bitmap and reports mouse movement over it.
 // The bitmap changes outside Qt's knowledge (the interpreter paints into
 // it), so the view watches the image's cache key and repaints when it moved.
 class ImageView : public QWidget {

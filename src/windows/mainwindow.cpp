@@ -71,7 +71,7 @@ int fittingWidth(const QLabel *label)
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     m_interpreter = std::make_unique<Interpreter>(*this, m_canvas);
     createControls();
@@ -120,12 +120,12 @@ void MainWindow::createControls()
         return place(new QPushButton(text), name, x, y, w, h);
     };
 
-    Image1 = place(new ImageView(&m_canvas.image()), "Image1", 208, 1, Canvas::kWidth, Canvas::kHeight);
+    imageView = place(new ImageView(&m_canvas.image()), "imageView", 208, 1, Canvas::kWidth, Canvas::kHeight);
 
-    AfComPort1 = new AfComPort(this);
-    AfComPort1->setObjectName(QStringLiteral("AfComPort1"));
-    AfPortComboBox1 = place(new PortComboBox, "AfPortComboBox1", 8, 8, 73, 21);
-    AfPortComboBox1->setPort(AfComPort1);
+    serialPort = new AfComPort(this);
+    serialPort->setObjectName(QStringLiteral("serialPort"));
+    portPicker = place(new PortComboBox, "portPicker", 8, 8, 73, 21);
+    portPicker->setPort(serialPort);
 
     Com = place(new QCheckBox(QStringLiteral("Com On/Off")), "Com", 88, 8, 113, 17);
     Com->setFont(bold);
@@ -138,9 +138,9 @@ void MainWindow::createControls()
 
     struct LampSpec { Led **led; const char *name; QLabel **label; const char *labelName; const char *caption; };
     const LampSpec lamps[] = {
-        {&Ldtr, "Ldtr", &Label2, "Label2", "DTR"},  {&Ldsr, "Ldsr", &Label15, "Label15", "DSR"},
-        {&Lrlsd, "Lrlsd", &Label17, "Label17", "RLSD"}, {&LRTS, "LRTS", &Label1, "Label1", "RTS"},
-        {&Lcts, "Lcts", &Label5, "Label5", "CTS"},
+        {&Ldtr, "Ldtr", &dtrLabel, "dtrLabel", "DTR"},  {&Ldsr, "Ldsr", &dsrLabel, "dsrLabel", "DSR"},
+        {&Lrlsd, "Lrlsd", &rlsdLabel, "rlsdLabel", "RLSD"}, {&LRTS, "LRTS", &rtsLabel, "rtsLabel", "RTS"},
+        {&Lcts, "Lcts", &ctsLabel, "ctsLabel", "CTS"},
     };
     int y = 80;
     for (const LampSpec &s : lamps) {
@@ -149,24 +149,24 @@ void MainWindow::createControls()
         y += 16;
     }
 
-    Memo2 = place(new QPlainTextEdit, "Memo2", 88, 80, 41, 65);
-    Memo2->setFont(bold);
-    Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    replyLog = place(new QPlainTextEdit, "replyLog", 88, 80, 41, 65);
+    replyLog->setFont(bold);
+    replyLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+    replyLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    replyLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    Label21 = label("Label21", QStringLiteral("Error"), 136, 80);
-    Label22 = label("Label22", QStringLiteral("Stav"), 136, 96);
-    Label23 = label("Label23", QStringLiteral("Vel. bufferu"), 136, 112);
-    Label24 = label("Label24", QStringLiteral("Vol. bufferu"), 136, 128);
-    for (QLabel *l : {Label21, Label22, Label23, Label24})
+    errorLabel = label("errorLabel", QStringLiteral("Error"), 136, 80);
+    statusLabel = label("statusLabel", QStringLiteral("Stav"), 136, 96);
+    bufferSizeLabel = label("bufferSizeLabel", QStringLiteral("Vel. bufferu"), 136, 112);
+    bufferFreeLabel = label("bufferFreeLabel", QStringLiteral("Vol. bufferu"), 136, 128);
+    for (QLabel *l : {errorLabel, statusLabel, bufferSizeLabel, bufferFreeLabel})
         l->resize(70, 13);
 
-    Label3 = label("Label3", QStringLiteral("Velikost:"), 72, 168);
-    SpinEdit1 = place(new QSpinBox, "SpinEdit1", 128, 160, 48, 22);
-    SpinEdit1->setRange(1, 999);
-    SpinEdit1->setValue(100);
-    Label4 = label("Label4", QStringLiteral("%"), 176, 160);
+    zoomLabel = label("zoomLabel", QStringLiteral("Velikost:"), 72, 168);
+    zoomBox = place(new QSpinBox, "zoomBox", 128, 160, 48, 22);
+    zoomBox->setRange(1, 999);
+    zoomBox->setValue(100);
+    zoomPercentLabel = label("zoomPercentLabel", QStringLiteral("%"), 176, 160);
     // Just above the size box, in the gap under the reply memo.
     fitDrawing = place(new QCheckBox(QStringLiteral("Celý výkres")), "fitDrawing", 88, 145, 118, 15);
 
@@ -177,26 +177,26 @@ void MainWindow::createControls()
     Clear = button("Clear", QStringLiteral("Clear"), 136, 192, 65, 25);
     Stop = button("Stop", QStringLiteral("Stop"), 136, 224, 65, 25);
 
-    Edit1 = place(new QLineEdit, "Edit1", 8, 256, 145, 21);
+    lineEdit = place(new QLineEdit, "lineEdit", 8, 256, 145, 21);
     Nahradit = button("Nahradit", QStringLiteral("Nahraď"), 152, 256, 49, 21);
 
     m_commandList = new CommandList(this);
     m_commandList->setObjectName(QStringLiteral("CommandList"));
-    ListBox1 = place(new QListView, "ListBox1", 8, 280, 145, 425);
-    ListBox1->setModel(m_commandList);
-    ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListBox1->setUniformItemSizes(true);
-    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListBox1->setToolTip(QStringLiteral("Dvojklikem edituj"));
+    commandListView = place(new QListView, "commandListView", 8, 280, 145, 425);
+    commandListView->setModel(m_commandList);
+    commandListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    commandListView->setUniformItemSizes(true);
+    commandListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    commandListView->setToolTip(QStringLiteral("Dvojklikem edituj"));
 
-    Memo1 = place(new TextView, "Memo1", 8, 280, 145, 425);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setToolTip(QStringLiteral("Dvojklikem ulož"));
-    Memo1->hide();
+    textView = place(new TextView, "textView", 8, 280, 145, 425);
+    textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    textView->setToolTip(QStringLiteral("Dvojklikem ulož"));
+    textView->hide();
 
-    Label6 = label("Label6", QStringLiteral("Pen:"), 160, 296);
-    Label6->setFont(bold);
-    Label6->resize(fittingWidth(Label6), 13); // sized for the bold face
+    penLabel = label("penLabel", QStringLiteral("Pen:"), 160, 296);
+    penLabel->setFont(bold);
+    penLabel->resize(fittingWidth(penLabel), 13); // sized for the bold face
     Odloz = button("Odloz", QStringLiteral("Odlož"), 160, 320, 41, 23);
     static const QColor penColours[8] = {QColor(0, 0, 0),     QColor(255, 0, 0),   QColor(0, 0, 255),
                                          QColor(0, 255, 0),   QColor(255, 255, 0), QColor(0, 255, 255),
@@ -208,30 +208,30 @@ void MainWindow::createControls()
         PenButtons[i] = button(name.constData(), QString::number(i + 1), 160, top, 41, 23);
         PenButtons[i]->setIcon(penGlyph(penColours[i]));
     }
-    Label7 = label("Label7", QString::fromLatin1(kVelocityAtStart), 160, 549);
-    Label7->setFont(bold);
-    Label7->resize(qMax(45, fittingWidth(Label7)), 13);
+    velocityLabel = label("velocityLabel", QString::fromLatin1(kVelocityAtStart), 160, 549);
+    velocityLabel->setFont(bold);
+    velocityLabel->resize(qMax(45, fittingWidth(velocityLabel)), 13);
 
     // The caption is as wide as the longer of the load's two captions, the
     // bar starts after it and ends under the image's right edge.
-    progres = label("progres", QString(), 8, 711);
+    progressCaption = label("progressCaption", QString(), 8, 711);
     int captionWidth = 45;
     for (const QString &caption : {kCleaningCaption, kSplittingCaption}) {
-        progres->setText(caption);
-        captionWidth = qMax(captionWidth, fittingWidth(progres));
+        progressCaption->setText(caption);
+        captionWidth = qMax(captionWidth, fittingWidth(progressCaption));
     }
-    progres->clear();
-    progres->resize(captionWidth, 13);
-    progres->setEnabled(false);
+    progressCaption->clear();
+    progressCaption->resize(captionWidth, 13);
+    progressCaption->setEnabled(false);
     const int barLeft = qMax(56, 8 + captionWidth);
-    ProgressBar1 = place(new QProgressBar, "ProgressBar1", barLeft, 712, 1017 - barLeft, 9);
-    ProgressBar1->setRange(0, 1000);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
+    progressBar = place(new QProgressBar, "progressBar", barLeft, 712, 1017 - barLeft, 9);
+    progressBar->setRange(0, 1000);
+    progressBar->setValue(0);
+    progressBar->setTextVisible(false);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kLampTimerMs);
+    lampTimer = new QTimer(this);
+    lampTimer->setObjectName(QStringLiteral("lampTimer"));
+    lampTimer->setInterval(kLampTimerMs);
 
     // Stop is the window's cancel button: Esc presses it.
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -242,35 +242,35 @@ void MainWindow::createControls()
     statusBar()->addWidget(previewNotesLabel, 1);
 
     client->setMinimumSize(1018 + 8, 722);
-    AfPortComboBox1->setFocus();
+    portPicker->setFocus();
 }
 
 void MainWindow::createMenus()
 {
-    Nahra1 = menuBar()->addMenu(QStringLiteral("Hledej"));
-    Nahra1->setObjectName(QStringLiteral("Nahra1"));
-    Nahradit1 = Nahra1->addAction(QStringLiteral("Najdi-Nahraď"));
-    Nahradit1->setObjectName(QStringLiteral("Nahradit1"));
+    replaceMenu = menuBar()->addMenu(QStringLiteral("Hledej"));
+    replaceMenu->setObjectName(QStringLiteral("replaceMenu"));
+    replaceAction = replaceMenu->addAction(QStringLiteral("Najdi-Nahraď"));
+    replaceAction->setObjectName(QStringLiteral("replaceAction"));
 
-    Buffer1 = menuBar()->addMenu(QStringLiteral("Buffer"));
-    Buffer1->setObjectName(QStringLiteral("Buffer1"));
-    Nastav1 = Buffer1->addAction(QStringLiteral("Nastav"));
-    Nastav1->setObjectName(QStringLiteral("Nastav1"));
+    bufferMenu = menuBar()->addMenu(QStringLiteral("Buffer"));
+    bufferMenu->setObjectName(QStringLiteral("bufferMenu"));
+    bufferSettingsAction = bufferMenu->addAction(QStringLiteral("Nastav"));
+    bufferSettingsAction->setObjectName(QStringLiteral("bufferSettingsAction"));
 
-    Info1 = menuBar()->addMenu(QStringLiteral("Info"));
-    Info1->setObjectName(QStringLiteral("Info1"));
-    About1 = Info1->addAction(QStringLiteral("About"));
-    About1->setObjectName(QStringLiteral("About1"));
-    Pkazy1 = Info1->addAction(QStringLiteral("Příkazy"));
-    Pkazy1->setObjectName(QStringLiteral("Pkazy1"));
+    infoMenu = menuBar()->addMenu(QStringLiteral("Info"));
+    infoMenu->setObjectName(QStringLiteral("infoMenu"));
+    aboutAction = infoMenu->addAction(QStringLiteral("About"));
+    aboutAction->setObjectName(QStringLiteral("aboutAction"));
+    commandsHelpAction = infoMenu->addAction(QStringLiteral("Příkazy"));
+    commandsHelpAction->setObjectName(QStringLiteral("commandsHelpAction"));
 }
 
 void MainWindow::connectHandlers()
 {
-    connect(Image1, &ImageView::mouseMoved, this,
-            [this](int x, int y) { ErrorBoundary::run([=, this] { Image1MouseMove(x, y); }); });
-    connect(About1, &QAction::triggered, this, ErrorBoundary::guard([this] { About1Click(); }));
-    connect(Pkazy1, &QAction::triggered, this, ErrorBoundary::guard([this] { Pkazy1Click(); }));
+    connect(imageView, &ImageView::mouseMoved, this,
+            [this](int x, int y) { ErrorBoundary::run([=, this] { onImageMouseMove(x, y); }); });
+    connect(aboutAction, &QAction::triggered, this, ErrorBoundary::guard([this] { onAbout(); }));
+    connect(commandsHelpAction, &QAction::triggered, this, ErrorBoundary::guard([this] { onCommandsHelp(); }));
     connectDocumentHandlers();
     connectPortHandlers();
     connectRunHandlers();
@@ -285,7 +285,7 @@ int MainWindow::zoomPercent() const
     // What the box shows counts, also while it is being typed in; text
     // that is no whole number counts as 1.
     bool ok = false;
-    const int typed = SpinEdit1->text().trimmed().toInt(&ok);
+    const int typed = zoomBox->text().trimmed().toInt(&ok);
     return ok ? typed : 1;
 }
 int MainWindow::lineCount() const { return m_commandList->count(); }
@@ -293,9 +293,9 @@ QByteArray MainWindow::line(int index) const { return m_commandList->at(index); 
 void MainWindow::setCaption(const QString &caption) { setWindowTitle(caption); }
 void MainWindow::setVelocityLabel(const QString &text)
 {
-    Label7->setText(text);
+    velocityLabel->setText(text);
     // The label grows with its text, so "VS: 10,2" is shown whole.
-    Label7->resize(qMax(45, fittingWidth(Label7)), 13);
+    velocityLabel->resize(qMax(45, fittingWidth(velocityLabel)), 13);
 }
 bool MainWindow::comChecked() const { return Com->isChecked(); }
 void MainWindow::setStepDelayMs(int ms) { StepDelayMs = ms; }
@@ -336,12 +336,12 @@ void MainWindow::FormCreate()
     StepDelayMs = stepDelayMs(Com->isChecked());
     m_interpreter->FormCreate(windowColour);
     m_commandList->setItems({QByteArray(" ")});
-    ListBox1->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
+    commandListView->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
 }
 
 void MainWindow::FormClose()
 {
-    AfComPort1->PortClose();
+    serialPort->PortClose();
     QApplication::quit();
 }
 
@@ -369,7 +369,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == centralWidget() && event->type() == QEvent::Paint) {
-        // The frame around Image1: Rectangle(207, 0, 1018, 706), right and
+        // The frame around imageView: Rectangle(207, 0, 1018, 706), right and
         // bottom exclusive, one black pixel on each side of the image.
         QPainter p(centralWidget());
         p.setPen(Qt::black);
@@ -382,15 +382,15 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::paintEvent(QPaintEvent *event) { QMainWindow::paintEvent(event); }
 
-void MainWindow::Image1MouseMove(int x, int y) { m_interpreter->Image1MouseMove(x, y); }
+void MainWindow::onImageMouseMove(int x, int y) { m_interpreter->Image1MouseMove(x, y); }
 
-void MainWindow::About1Click()
+void MainWindow::onAbout()
 {
     if (m_about)
         m_about->exec();
 }
 
-void MainWindow::Pkazy1Click()
+void MainWindow::onCommandsHelp()
 {
     if (!m_help)
         return;
@@ -405,7 +405,7 @@ void MainWindow::showBesideControls(QWidget *window, int offsetFromTop)
         // show; it is needed now to place it.
         if (!window->testAttribute(Qt::WA_Resized))
             window->adjustSize();
-        const QRect image(Image1->mapToGlobal(QPoint(0, 0)), Image1->size());
+        const QRect image(imageView->mapToGlobal(QPoint(0, 0)), imageView->size());
         const QScreen *where = screen() ? screen() : QGuiApplication::primaryScreen();
         if (where)
             window->move(placeBesideControls(where->availableGeometry(), image, window->frameGeometry().size(),

@@ -37,7 +37,7 @@ class PortComboBox;
 class QueryWindow;
 class TextView;
 
-// The main window (Form1): every control the user works with, the drawing
+// The main window (mainWindow): every control the user works with, the drawing
 // image, and the variables the subsystems share. Handlers are named after
 // control and event; each signal enters its handler through ErrorBoundary.
 // Handler bodies live beside their subsystem:
@@ -78,7 +78,7 @@ public:
     Interpreter &interpreter() { return *m_interpreter; }
     Canvas &canvas() { return m_canvas; }
     CommandList &commandList() { return *m_commandList; }
-    AfComPort &port() { return *AfComPort1; }
+    AfComPort &port() { return *serialPort; }
     RunEngine &runEngine() { return *m_engine; }
 
     // Shared variables of the window.
@@ -94,9 +94,9 @@ public:
     std::function<void(int done, int total)> onRunProgress;
 
     // Controls, by their names in the window layout.
-    ImageView *Image1 = nullptr;
-    PortComboBox *AfPortComboBox1 = nullptr;
-    AfComPort *AfComPort1 = nullptr;
+    ImageView *imageView = nullptr;
+    PortComboBox *portPicker = nullptr;
+    AfComPort *serialPort = nullptr;
     QCheckBox *Com = nullptr;
     QCheckBox *Pen = nullptr;
     QPushButton *NastavCom = nullptr;
@@ -106,19 +106,19 @@ public:
     Led *Lrlsd = nullptr;
     Led *LRTS = nullptr;
     Led *Lcts = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label15 = nullptr;
-    QLabel *Label17 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label5 = nullptr;
-    QPlainTextEdit *Memo2 = nullptr;
-    QLabel *Label21 = nullptr;
-    QLabel *Label22 = nullptr;
-    QLabel *Label23 = nullptr;
-    QLabel *Label24 = nullptr;
-    QLabel *Label3 = nullptr;
-    QSpinBox *SpinEdit1 = nullptr;
-    QLabel *Label4 = nullptr;
+    QLabel *dtrLabel = nullptr;
+    QLabel *dsrLabel = nullptr;
+    QLabel *rlsdLabel = nullptr;
+    QLabel *rtsLabel = nullptr;
+    QLabel *ctsLabel = nullptr;
+    QPlainTextEdit *replyLog = nullptr;
+    QLabel *errorLabel = nullptr;
+    QLabel *statusLabel = nullptr;
+    QLabel *bufferSizeLabel = nullptr;
+    QLabel *bufferFreeLabel = nullptr;
+    QLabel *zoomLabel = nullptr;
+    QSpinBox *zoomBox = nullptr;
+    QLabel *zoomPercentLabel = nullptr;
     // "Celý výkres": zoom and shift chosen so that the whole drawing of the
     // list fills the image; the size box counts while it is off.
     QCheckBox *fitDrawing = nullptr;
@@ -130,24 +130,24 @@ public:
     QPushButton *Krok = nullptr;
     QPushButton *Stop = nullptr;
     QPushButton *Clear = nullptr;
-    QLineEdit *Edit1 = nullptr;
+    QLineEdit *lineEdit = nullptr;
     QPushButton *Nahradit = nullptr;
-    QListView *ListBox1 = nullptr;
-    TextView *Memo1 = nullptr;
-    QLabel *Label6 = nullptr;
+    QListView *commandListView = nullptr;
+    TextView *textView = nullptr;
+    QLabel *penLabel = nullptr;
     QPushButton *Odloz = nullptr;
     QPushButton *PenButtons[8] = {};
-    QLabel *Label7 = nullptr;
-    QLabel *progres = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
-    QTimer *Timer1 = nullptr;
-    QMenu *Nahra1 = nullptr;
-    QAction *Nahradit1 = nullptr;
-    QMenu *Buffer1 = nullptr;
-    QAction *Nastav1 = nullptr;
-    QMenu *Info1 = nullptr;
-    QAction *About1 = nullptr;
-    QAction *Pkazy1 = nullptr;
+    QLabel *velocityLabel = nullptr;
+    QLabel *progressCaption = nullptr;
+    QProgressBar *progressBar = nullptr;
+    QTimer *lampTimer = nullptr;
+    QMenu *replaceMenu = nullptr;
+    QAction *replaceAction = nullptr;
+    QMenu *bufferMenu = nullptr;
+    QAction *bufferSettingsAction = nullptr;
+    QMenu *infoMenu = nullptr;
+    QAction *aboutAction = nullptr;
+    QAction *commandsHelpAction = nullptr;
 
     AboutBox *aboutBox() const { return m_about; }
     HelpWindow *helpWindow() const { return m_help; }
@@ -157,35 +157,35 @@ public:
     // --- mainwindow.cpp
     void FormCreate();
     void FormClose();
-    void Image1MouseMove(int x, int y);
-    void About1Click();
-    void Pkazy1Click();
+    void onImageMouseMove(int x, int y);
+    void onAbout();
+    void onCommandsHelp();
 
     // --- mainwindow_document.cpp
     void LoadClick();
     // Loads a file as Load does, without the open dialog (command line,
     // drag and drop).
     void LoadFile(const QString &fileName);
-    void PrevodClick();
-    void odradClick();
+    void cleanLoadedText();
+    void splitIntoLines();
     void SaveAsClick();
-    void ListBox1Click();
-    void ListBox1DblClick();
-    void ListBox1Exit();
-    void Memo1DblClick();
-    void Edit1Click();
-    void Edit1KeyPress(int key);
+    void onListClicked();
+    void onListDoubleClicked();
+    void onListLeft();
+    void onTextViewDoubleClicked();
+    void onLineEditClicked();
+    void onLineEditKey(int key);
     void NahraditClick();
-    void Nahradit1Click();
-    void ReplaceDialog1Find();
-    void ReplaceDialog1Replace();
-    void FindDialog1Find();
+    void onReplaceMenu();
+    void onReplaceDialogFind();
+    void onReplaceDialogReplace();
+    void findNext();
 
-    // The current line of ListBox1 (its focus item), -1 when there is none.
+    // The current line of commandListView (its focus item), -1 when there is none.
     int currentLineIndex() const;
-    // True while Memo1 is shown in place of the list.
+    // True while textView is shown in place of the list.
     bool textViewShown() const;
-    // The bytes SaveAs writes: the list in the list view, Memo1 in the
+    // The bytes SaveAs writes: the list in the list view, textView in the
     // text view, each line followed by CR LF.
     QByteArray documentBytes() const;
     // The list or the text was edited since the last load or save.
@@ -195,28 +195,28 @@ public:
     // (or the save dialog is cancelled).
     bool confirmDiscardEdits();
 
-    QFileDialog *OpenDialog1 = nullptr;
-    QFileDialog *SaveDialog1 = nullptr;
-    FindReplaceDialog *ReplaceDialog1 = nullptr;
+    QFileDialog *openDialog = nullptr;
+    QFileDialog *saveDialog = nullptr;
+    FindReplaceDialog *replaceDialog = nullptr;
     // The text to find of the search routine (the never shown find dialog).
-    QString FindDialog1Text;
+    QString searchText;
 
     // --- mainwindow_port.cpp
-    void AfPortComboBox1Change();
+    void onPortChosen();
     void ComClick();
     void NastavComClick();
-    void Timer1Timer();
-    void AfComPort1DataRecived(const QByteArray &arrived);
-    // Line index of Memo2 (from 0); empty when there is no such line.
-    QString memo2Line(int index) const;
-    // The lines of Memo2; a line break at the very end adds no line.
-    QStringList memo2Lines() const;
+    void onLampTimer();
+    void onRepliesArrived(const QByteArray &arrived);
+    // Line index of replyLog (from 0); empty when there is no such line.
+    QString replyLogLine(int index) const;
+    // The lines of replyLog; a line break at the very end adds no line.
+    QStringList replyLogLines() const;
 
     // --- mainwindow_run.cpp
     void PlotterClick();
     void KrokClick();
     void StopClick();
-    void Nastav1Click();
+    void onBufferSettings();
     void DotazClick();
     void PenNClick(int n); // Pen1Click .. Pen8Click
     void OdlozClick();
@@ -252,7 +252,7 @@ private:
     void connectRunHandlers();
     // The end of a run: the list back in multi-selection, the focus on it.
     void runFinished(RunEngine::End end);
-    // ListBox1 between single selection (during a run or a step) and
+    // commandListView between single selection (during a run or a step) and
     // multi-selection, keeping the focus item.
     void setListMultiSelect(bool multi);
     void selectListItem(int index);
@@ -260,9 +260,9 @@ private:
     bool m_stepPastEnd = false;
     // The window was closed during a run; it closes when the run ends.
     bool m_closeAfterRun = false;
-    // Empties Memo2 for Clear and the status query, which may run inside
+    // Empties replyLog for Clear and the status query, which may run inside
     // the run's wait for a reply; the wait then asks again.
-    void clearMemo2();
+    void clearReplyLog();
     // The fitted mapping for the next run or step, measured again after a
     // change of the list (mainwindow_run.cpp).
     void prepareViewFit();
@@ -272,19 +272,19 @@ private:
     void loadChosenFile(const QString &fileName);
     void showTextView();
     bool saveDocument();
-    // Edit1 showing a line of the list; a line longer than Edit1 holds is
+    // lineEdit showing a line of the list; a line longer than lineEdit holds is
     // shown shortened and read-only, and its full bytes are kept for Enter
     // and Nahradit.
-    void showLineInEdit1(int index);
-    void setEdit1Text(const QString &text);
-    QByteArray edit1Bytes() const;
-    QByteArray m_edit1FullLine;
-    QString m_edit1Shown;
+    void showLineInLineEdit(int index);
+    void setLineEditText(const QString &text);
+    QByteArray lineEditBytes() const;
+    QByteArray m_lineEditFullLine;
+    QString m_lineEditShown;
     bool m_documentEdited = false;
     void startProgress(const QString &caption, qint64 total);
     void showProgress(qint64 done);
     void stopProgress();
-    bool findInMemo1(const QString &what);
+    bool findInTextView(const QString &what);
 
     Canvas m_canvas;
     std::unique_ptr<Interpreter> m_interpreter;
@@ -296,7 +296,7 @@ private:
     HelpWindow *m_help = nullptr;
     QueryWindow *m_query = nullptr;
     BufferWindow *m_buffer = nullptr;
-    // The file name OpenDialog1 holds: the last loaded file.
+    // The file name openDialog holds: the last loaded file.
     QString m_openFileName;
     int m_progressShift = 0;
     bool m_listKeyPressed = false;
@@ -304,7 +304,7 @@ private:
     // connections; a member, so they end before the widgets are torn down
     // (which sends focus events to the controls).
     std::unique_ptr<QObject> m_documentHooks;
-    bool m_memo2EndsWithCr = false; // the last arrival ended in CR
+    bool m_replyLogEndsWithCr = false; // the last arrival ended in CR
 };
 
 } // namespace veldor

@@ -60,49 +60,49 @@ bool isLeftButton(QEvent *event) { return static_cast<QMouseEvent *>(event)->but
 void MainWindow::connectDocumentHandlers()
 {
 
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    openDialog = new QFileDialog(this);
+    openDialog->setObjectName(QStringLiteral("openDialog"));
+    openDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    openDialog->setFileMode(QFileDialog::ExistingFile);
 
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setNameFilter(QStringLiteral("Výstup na Plotter (*.plt)"));
-    SaveDialog1->setDefaultSuffix(QStringLiteral("plt"));
+    saveDialog = new QFileDialog(this);
+    saveDialog->setObjectName(QStringLiteral("saveDialog"));
+    saveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    saveDialog->setFileMode(QFileDialog::AnyFile);
+    saveDialog->setNameFilter(QStringLiteral("Výstup na Plotter (*.plt)"));
+    saveDialog->setDefaultSuffix(QStringLiteral("plt"));
 
     // The file name's completion list is a popup of its own, which the
     // dialog leaves open when Enter accepts a typed name.
-    for (QFileDialog *dialog : {OpenDialog1, SaveDialog1})
+    for (QFileDialog *dialog : {openDialog, saveDialog})
         connect(dialog, &QDialog::finished, dialog, [dialog] {
             for (QCompleter *completer : dialog->findChildren<QCompleter *>())
                 if (completer->popup())
                     completer->popup()->hide();
         });
 
-    ReplaceDialog1 = new FindReplaceDialog(this);
-    connect(ReplaceDialog1, &FindReplaceDialog::findNext, this, ErrorBoundary::guard([this] { ReplaceDialog1Find(); }));
-    connect(ReplaceDialog1, &FindReplaceDialog::replace, this, ErrorBoundary::guard([this] { ReplaceDialog1Replace(); }));
-    connect(ReplaceDialog1, &FindReplaceDialog::replaceAll, this, ErrorBoundary::guard([this] { ReplaceDialog1Replace(); }));
+    replaceDialog = new FindReplaceDialog(this);
+    connect(replaceDialog, &FindReplaceDialog::findNext, this, ErrorBoundary::guard([this] { onReplaceDialogFind(); }));
+    connect(replaceDialog, &FindReplaceDialog::replace, this, ErrorBoundary::guard([this] { onReplaceDialogReplace(); }));
+    connect(replaceDialog, &FindReplaceDialog::replaceAll, this, ErrorBoundary::guard([this] { onReplaceDialogReplace(); }));
 
     connect(Load, &QPushButton::clicked, this, ErrorBoundary::guard([this] { LoadClick(); }));
     connect(SaveAs, &QPushButton::clicked, this, ErrorBoundary::guard([this] { SaveAsClick(); }));
     connect(Nahradit, &QPushButton::clicked, this, ErrorBoundary::guard([this] { NahraditClick(); }));
-    connect(Nahradit1, &QAction::triggered, this, ErrorBoundary::guard([this] { Nahradit1Click(); }));
-    connect(Edit1, &QLineEdit::returnPressed, this, ErrorBoundary::guard([this] { Edit1KeyPress(13); }));
-    connect(Memo1, &TextView::textEdited, this, [this] { m_documentEdited = true; });
+    connect(replaceAction, &QAction::triggered, this, ErrorBoundary::guard([this] { onReplaceMenu(); }));
+    connect(lineEdit, &QLineEdit::returnPressed, this, ErrorBoundary::guard([this] { onLineEditKey(13); }));
+    connect(textView, &TextView::textEdited, this, [this] { m_documentEdited = true; });
 
     // A click on a line, or the focus item moved with the keyboard. Lines
     // highlighted by a run do not count.
     m_documentHooks = std::make_unique<QObject>();
     QObject *hooks = m_documentHooks.get();
-    connect(ListBox1, &QListView::clicked, hooks, ErrorBoundary::guard([this] { ListBox1Click(); }));
-    connect(ListBox1->selectionModel(), &QItemSelectionModel::currentChanged, hooks, [this] {
+    connect(commandListView, &QListView::clicked, hooks, ErrorBoundary::guard([this] { onListClicked(); }));
+    connect(commandListView->selectionModel(), &QItemSelectionModel::currentChanged, hooks, [this] {
         if (m_listKeyPressed)
-            ErrorBoundary::run([this] { ListBox1Click(); });
+            ErrorBoundary::run([this] { onListClicked(); });
     });
-    new EventHook(hooks, ListBox1, [this](QEvent *e) {
+    new EventHook(hooks, commandListView, [this](QEvent *e) {
         if (e->type() == QEvent::KeyPress)
             m_listKeyPressed = true;
         else if (e->type() == QEvent::KeyRelease)
@@ -113,41 +113,41 @@ void MainWindow::connectDocumentHandlers()
             // is no move to another control of this one.
             const auto reason = static_cast<QFocusEvent *>(e)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                ErrorBoundary::run([this] { ListBox1Exit(); });
+                ErrorBoundary::run([this] { onListLeft(); });
         }
         return false;
     });
     // Double clicks anywhere in the box, also below the last line.
-    new EventHook(hooks, ListBox1->viewport(), [this](QEvent *e) {
+    new EventHook(hooks, commandListView->viewport(), [this](QEvent *e) {
         if (e->type() != QEvent::MouseButtonDblClick || !isLeftButton(e))
             return false;
-        ErrorBoundary::run([this] { ListBox1DblClick(); });
+        ErrorBoundary::run([this] { onListDoubleClicked(); });
         return true;
     });
-    new EventHook(hooks, Memo1->viewport(), [this](QEvent *e) {
+    new EventHook(hooks, textView->viewport(), [this](QEvent *e) {
         if (e->type() != QEvent::MouseButtonDblClick || !isLeftButton(e))
             return false;
-        ErrorBoundary::run([this] { Memo1DblClick(); });
+        ErrorBoundary::run([this] { onTextViewDoubleClicked(); });
         return true;
     });
-    new EventHook(hooks, Edit1, [this](QEvent *e) {
+    new EventHook(hooks, lineEdit, [this](QEvent *e) {
         if (e->type() == QEvent::MouseButtonRelease && isLeftButton(e))
-            ErrorBoundary::run([this] { Edit1Click(); });
+            ErrorBoundary::run([this] { onLineEditClicked(); });
         return false;
     });
 }
 
 int MainWindow::currentLineIndex() const
 {
-    const QModelIndex i = ListBox1->currentIndex();
+    const QModelIndex i = commandListView->currentIndex();
     return i.isValid() ? i.row() : -1;
 }
 
-bool MainWindow::textViewShown() const { return !Memo1->isHidden(); }
+bool MainWindow::textViewShown() const { return !textView->isHidden(); }
 
 QByteArray MainWindow::documentBytes() const
 {
-    return textViewShown() ? Memo1->document().bytes() : m_commandList->text();
+    return textViewShown() ? textView->document().bytes() : m_commandList->text();
 }
 
 bool MainWindow::confirmDiscardEdits()
@@ -178,9 +178,9 @@ void MainWindow::LoadClick()
     if (!confirmDiscardEdits())
         return;
     // A cancelled dialog leaves the list and the text as they were.
-    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+    if (openDialog->exec() != QDialog::Accepted || openDialog->selectedFiles().isEmpty())
         return;
-    loadChosenFile(OpenDialog1->selectedFiles().constFirst());
+    loadChosenFile(openDialog->selectedFiles().constFirst());
 }
 
 void MainWindow::LoadFile(const QString &fileName)
@@ -194,20 +194,20 @@ void MainWindow::LoadFile(const QString &fileName)
 
 void MainWindow::loadChosenFile(const QString &chosen)
 {
-    ListBox1->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
+    commandListView->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
     m_commandList->clear();
-    Memo1->clear();
+    textView->clear();
     m_documentEdited = false;
     const QString fileName = QFileInfo(chosen).absoluteFilePath();
     SourceText = readPlotFile(fileName);
     m_openFileName = fileName;
-    setEdit1Text(fileName);
-    PrevodClick();
-    odradClick();
-    ListBox1->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
+    setLineEditText(fileName);
+    cleanLoadedText();
+    splitIntoLines();
+    commandListView->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
     if (textViewShown())
-        Memo1->setFromList(m_commandList->packed());
-    Memo1->moveCursorToStart();
+        textView->setFromList(m_commandList->packed());
+    textView->moveCursorToStart();
     m_documentEdited = false;
 }
 
@@ -217,10 +217,10 @@ void MainWindow::startProgress(const QString &caption, qint64 total)
     m_progressShift = 0;
     while ((total >> m_progressShift) > INT_MAX)
         ++m_progressShift;
-    ProgressBar1->setRange(0, static_cast<int>(total >> m_progressShift));
-    ProgressBar1->setValue(0);
-    progres->setText(caption);
-    progres->setEnabled(true);
+    progressBar->setRange(0, static_cast<int>(total >> m_progressShift));
+    progressBar->setValue(0);
+    progressCaption->setText(caption);
+    progressCaption->setEnabled(true);
     processMessages();
 }
 
@@ -229,18 +229,18 @@ void MainWindow::startProgress(const QString &caption, qint64 total)
 void MainWindow::showProgress(qint64 done)
 {
     ScanPos = done;
-    ProgressBar1->setValue(static_cast<int>(done >> m_progressShift));
-    ProgressBar1->repaint();
+    progressBar->setValue(static_cast<int>(done >> m_progressShift));
+    progressBar->repaint();
 }
 
 void MainWindow::stopProgress()
 {
-    ProgressBar1->setValue(0);
-    progres->clear();
-    progres->setEnabled(false);
+    progressBar->setValue(0);
+    progressCaption->clear();
+    progressCaption->setEnabled(false);
 }
 
-void MainWindow::PrevodClick()
+void MainWindow::cleanLoadedText()
 {
     // Cleaned in place: the loaded bytes become the cleaned text.
     CleanText = std::move(SourceText);
@@ -249,14 +249,14 @@ void MainWindow::PrevodClick()
     cleanPlotText(CleanText, [this](qint64 done, qint64) { showProgress(done); });
 }
 
-void MainWindow::odradClick()
+void MainWindow::splitIntoLines()
 {
     m_commandList->clear();
     startProgress(kSplittingCaption, CleanText.size());
     PackedLines lines = splitCommandLines(std::move(CleanText), [this](qint64 done, qint64) { showProgress(done); });
     CleanText.clear();
     m_commandList->setPacked(std::move(lines));
-    ListBox1->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
+    commandListView->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
     stopProgress();
 }
 
@@ -265,69 +265,69 @@ void MainWindow::odradClick()
 void MainWindow::SaveAsClick()
 {
     saveDocument();
-    setEdit1Text(m_openFileName);
+    setLineEditText(m_openFileName);
 }
 
 bool MainWindow::saveDocument()
 {
-    if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
+    if (saveDialog->exec() != QDialog::Accepted || saveDialog->selectedFiles().isEmpty())
         return false;
-    writePlotFile(SaveDialog1->selectedFiles().constFirst(), documentBytes());
+    writePlotFile(saveDialog->selectedFiles().constFirst(), documentBytes());
     m_documentEdited = false;
     return true;
 }
 
 // --- List editing
 
-void MainWindow::setEdit1Text(const QString &text)
+void MainWindow::setLineEditText(const QString &text)
 {
-    Edit1->setReadOnly(false);
-    Edit1->setText(text);
-    m_edit1FullLine.clear();
-    m_edit1Shown.clear();
+    lineEdit->setReadOnly(false);
+    lineEdit->setText(text);
+    m_lineEditFullLine.clear();
+    m_lineEditShown.clear();
 }
 
-void MainWindow::showLineInEdit1(int index)
+void MainWindow::showLineInLineEdit(int index)
 {
     const QByteArrayView line = m_commandList->view(index);
-    if (line.size() <= Edit1->maxLength()) {
-        setEdit1Text(decodeCp1250Visible(line));
+    if (line.size() <= lineEdit->maxLength()) {
+        setLineEditText(decodeCp1250Visible(line));
         return;
     }
     // Beyond its length limit a line edit would cut the line short, and
     // laying out megabytes would freeze it.
-    m_edit1Shown = CommandList::shownText(line);
-    Edit1->setText(m_edit1Shown);
-    Edit1->setReadOnly(true);
-    m_edit1FullLine = line.toByteArray();
+    m_lineEditShown = CommandList::shownText(line);
+    lineEdit->setText(m_lineEditShown);
+    lineEdit->setReadOnly(true);
+    m_lineEditFullLine = line.toByteArray();
 }
 
-QByteArray MainWindow::edit1Bytes() const
+QByteArray MainWindow::lineEditBytes() const
 {
-    if (!m_edit1FullLine.isNull() && Edit1->text() == m_edit1Shown)
-        return m_edit1FullLine;
-    return encodeCp1250(Edit1->text());
+    if (!m_lineEditFullLine.isNull() && lineEdit->text() == m_lineEditShown)
+        return m_lineEditFullLine;
+    return encodeCp1250(lineEdit->text());
 }
 
-void MainWindow::ListBox1Click()
+void MainWindow::onListClicked()
 {
-    showLineInEdit1(currentLineIndex());
+    showLineInLineEdit(currentLineIndex());
     Nahradit->setText(kDelete);
 }
 
-void MainWindow::ListBox1Exit() { setEdit1Text({}); }
+void MainWindow::onListLeft() { setLineEditText({}); }
 
-void MainWindow::Edit1Click()
+void MainWindow::onLineEditClicked()
 {
     Nahradit->setText(kReplace);
-    // With no line to show (an empty list) Edit1 keeps what is typed in it,
+    // With no line to show (an empty list) lineEdit keeps what is typed in it,
     // ready to become the first line.
     if (currentLineIndex() < 0 || m_commandList->count() == 0)
         return;
-    showLineInEdit1(currentLineIndex());
+    showLineInLineEdit(currentLineIndex());
 }
 
-void MainWindow::Edit1KeyPress(int key)
+void MainWindow::onLineEditKey(int key)
 {
     if (Running)
         return; // the run reads the list; it must not change under it
@@ -335,14 +335,14 @@ void MainWindow::Edit1KeyPress(int key)
         return;
     // An empty list has its focus at 0, where the first line goes.
     const int at = m_commandList->count() == 0 ? 0 : currentLineIndex();
-    const QByteArray line = edit1Bytes();
+    const QByteArray line = lineEditBytes();
     m_commandList->insert(at, line);
     m_documentEdited = true;
     // The text shown is the document: the same line edit goes there, so
     // nothing typed in it is lost.
     if (textViewShown())
-        Memo1->insertLine(at, line);
-    ListBox1->setFocus();
+        textView->insertLine(at, line);
+    commandListView->setFocus();
 }
 
 void MainWindow::NahraditClick()
@@ -353,12 +353,12 @@ void MainWindow::NahraditClick()
     if (Nahradit->text() == kDelete) {
         m_commandList->remove(index);
         if (textViewShown())
-            Memo1->removeLine(index);
+            textView->removeLine(index);
     } else {
-        const QByteArray line = edit1Bytes();
+        const QByteArray line = lineEditBytes();
         m_commandList->replace(index, line);
         if (textViewShown())
-            Memo1->replaceLine(index, line);
+            textView->replaceLine(index, line);
     }
     m_documentEdited = true;
 }
@@ -369,34 +369,34 @@ void MainWindow::NahraditClick()
 void MainWindow::showTextView()
 {
     if (!textViewShown())
-        Memo1->setFromList(m_commandList->packed());
-    ListBox1->hide();
-    Memo1->show();
+        textView->setFromList(m_commandList->packed());
+    commandListView->hide();
+    textView->show();
 }
 
-void MainWindow::ListBox1DblClick()
+void MainWindow::onListDoubleClicked()
 {
     if (Running)
         return; // the run reads the list; it must not change under it
     showTextView();
-    Memo1->scrollToTop();
+    textView->scrollToTop();
     Nahradit->setEnabled(false);
     Plotter->setEnabled(false);
     Krok->setEnabled(false);
 }
 
-void MainWindow::Memo1DblClick()
+void MainWindow::onTextViewDoubleClicked()
 {
     if (Running)
         return; // the run reads the list; it must not change under it
-    m_commandList->setPacked(Memo1->document().toList());
+    m_commandList->setPacked(textView->document().toList());
     // The rebuilt list starts with its first line as the focus item, as
     // after a load, so a step or an edit has a line to work on.
-    ListBox1->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
-    Memo1->hide();
+    commandListView->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
+    textView->hide();
     // The hidden text is made afresh when shown again; its memory goes now.
-    Memo1->clear();
-    ListBox1->show();
+    textView->clear();
+    commandListView->show();
     Nahradit->setEnabled(true);
     Plotter->setEnabled(true);
     Krok->setEnabled(true);
@@ -404,23 +404,23 @@ void MainWindow::Memo1DblClick()
 
 // --- Find and replace
 
-void MainWindow::Nahradit1Click()
+void MainWindow::onReplaceMenu()
 {
     if (Running)
         return; // the run reads the list; it must not change under it
     showTextView();
-    Memo1->moveCursorToStart();
-    ReplaceDialog1->show();
-    ReplaceDialog1->raise();
-    ReplaceDialog1->activateWindow();
+    textView->moveCursorToStart();
+    replaceDialog->show();
+    replaceDialog->raise();
+    replaceDialog->activateWindow();
 }
 
-bool MainWindow::findInMemo1(const QString &what)
+bool MainWindow::findInTextView(const QString &what)
 {
     // The text holds Windows-1250 bytes; a character outside the code page
     // cannot be in it.
     const QByteArray needle = encodeCp1250(what);
-    const qint64 found = decodeCp1250(needle) == what ? Memo1->document().find(needle, Memo1->selectionEnd()) : -1;
+    const qint64 found = decodeCp1250(needle) == what ? textView->document().find(needle, textView->selectionEnd()) : -1;
     if (found < 0) {
         QMessageBox box(QMessageBox::Information, informationTitle(), QStringLiteral("Text not found"),
                         QMessageBox::Ok, this);
@@ -434,24 +434,24 @@ bool MainWindow::findInMemo1(const QString &what)
         box.exec();
         return false;
     }
-    Memo1->setFocus();
-    Memo1->setSelection(found, found + needle.size());
+    textView->setFocus();
+    textView->setSelection(found, found + needle.size());
     return true;
 }
 
-void MainWindow::FindDialog1Find() { findInMemo1(FindDialog1Text); }
+void MainWindow::findNext() { findInTextView(searchText); }
 
-void MainWindow::ReplaceDialog1Find()
+void MainWindow::onReplaceDialogFind()
 {
-    FindDialog1Text = ReplaceDialog1->findText();
-    FindDialog1Find();
+    searchText = replaceDialog->findText();
+    findNext();
 }
 
-void MainWindow::ReplaceDialog1Replace()
+void MainWindow::onReplaceDialogReplace()
 {
-    if (!findInMemo1(ReplaceDialog1->findText()))
+    if (!findInTextView(replaceDialog->findText()))
         return;
-    Memo1->insertText(ReplaceDialog1->replaceText());
+    textView->insertText(replaceDialog->replaceText());
 }
 
 } // namespace veldor

@@ -19,36 +19,36 @@ namespace veldor {
 namespace {
 
 constexpr int kReplyPauseMs = 50;
-constexpr qsizetype kMemo2MaxChars = 64 * 1024;
+constexpr qsizetype kReplyLogMaxChars = 64 * 1024;
 
 } // namespace
 
 void MainWindow::connectPortHandlers()
 {
-    connect(AfPortComboBox1, &PortComboBox::portChosen, this, [this](const QString &text) {
+    connect(portPicker, &PortComboBox::portChosen, this, [this](const QString &text) {
         ErrorBoundary::run([this, text] {
-            AfPortComboBox1Change();
-            AfPortComboBox1->openChosen(text);
+            onPortChosen();
+            portPicker->openChosen(text);
         });
     });
     // toggled, not clicked: the keyboard changes the box too. Changes made
     // by code go through setComChecked, which calls ComClick itself.
     connect(Com, &QCheckBox::toggled, this, ErrorBoundary::guard([this] { ComClick(); }));
     connect(NastavCom, &QPushButton::clicked, this, ErrorBoundary::guard([this] { NastavComClick(); }));
-    connect(Timer1, &QTimer::timeout, this, ErrorBoundary::guard([this] { Timer1Timer(); }));
-    connect(AfComPort1, &PlotterLink::received, this, [this](const QByteArray &bytes) {
-        ErrorBoundary::run([this, bytes] { AfComPort1DataRecived(bytes); });
+    connect(lampTimer, &QTimer::timeout, this, ErrorBoundary::guard([this] { onLampTimer(); }));
+    connect(serialPort, &PlotterLink::received, this, [this](const QByteArray &bytes) {
+        ErrorBoundary::run([this, bytes] { onRepliesArrived(bytes); });
     });
     // Queued: the message box must not open inside the port's own error
     // signal, and the port has closed itself already.
-    connect(AfComPort1, &AfComPort::linkFailed, this,
+    connect(serialPort, &AfComPort::linkFailed, this,
             [](const QString &message) { ErrorBoundary::report(message); }, Qt::QueuedConnection);
 }
 
-void MainWindow::AfPortComboBox1Change()
+void MainWindow::onPortChosen()
 {
     setComChecked(true);
-    ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    commandListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ComClick();
 }
 
@@ -56,48 +56,48 @@ void MainWindow::ComClick()
 {
     StepDelayMs = stepDelayMs(Com->isChecked());
     if (Com->isChecked()) {
-        Timer1->start();
+        lampTimer->start();
         return;
     }
-    Timer1->stop();
+    lampTimer->stop();
     for (Led *led : {Ldtr, Ldsr, Lrlsd, LRTS, Lcts})
         led->setLit(false);
 }
 
-void MainWindow::NastavComClick() { editPortSettings(*AfComPort1, this); }
+void MainWindow::NastavComClick() { editPortSettings(*serialPort, this); }
 
-void MainWindow::Timer1Timer()
+void MainWindow::onLampTimer()
 {
-    Ldtr->setLit(AfComPort1->dtr());
-    Ldsr->setLit(AfComPort1->PortLineState(ModemLine::DSR));
-    Lrlsd->setLit(AfComPort1->PortLineState(ModemLine::RLSD));
-    LRTS->setLit(AfComPort1->rts());
-    Lcts->setLit(AfComPort1->PortLineState(ModemLine::CTS));
+    Ldtr->setLit(serialPort->dtr());
+    Ldsr->setLit(serialPort->PortLineState(ModemLine::DSR));
+    Lrlsd->setLit(serialPort->PortLineState(ModemLine::RLSD));
+    LRTS->setLit(serialPort->rts());
+    Lcts->setLit(serialPort->PortLineState(ModemLine::CTS));
 }
 
-void MainWindow::AfComPort1DataRecived(const QByteArray &bytes)
+void MainWindow::onRepliesArrived(const QByteArray &bytes)
 {
-    QString text = Memo2->toPlainText();
+    QString text = replyLog->toPlainText();
     QByteArray arrived = bytes;
     // A CR LF split over two arrivals is still one line break.
-    if (m_memo2EndsWithCr && !text.isEmpty() && arrived.startsWith('\n'))
+    if (m_replyLogEndsWithCr && !text.isEmpty() && arrived.startsWith('\n'))
         arrived.remove(0, 1);
     if (!arrived.isEmpty())
-        m_memo2EndsWithCr = arrived.endsWith('\r');
+        m_replyLogEndsWithCr = arrived.endsWith('\r');
     arrived.replace("\r\n", "\n");
     arrived.replace('\r', '\n');
     text += QString::fromLatin1(arrived);
     // A plotter that babbles must not fill the memory: only the last part
     // of what arrived is kept. Replies are a few lines, far below this.
-    if (text.size() > kMemo2MaxChars)
-        text = text.right(kMemo2MaxChars);
-    Memo2->setPlainText(text);
+    if (text.size() > kReplyLogMaxChars)
+        text = text.right(kReplyLogMaxChars);
+    replyLog->setPlainText(text);
     sleepMs(kReplyPauseMs);
 }
 
-QStringList MainWindow::memo2Lines() const
+QStringList MainWindow::replyLogLines() const
 {
-    const QString text = Memo2->toPlainText();
+    const QString text = replyLog->toPlainText();
     if (text.isEmpty())
         return {};
     QStringList lines = text.split(QLatin1Char('\n'));
@@ -106,9 +106,9 @@ QStringList MainWindow::memo2Lines() const
     return lines;
 }
 
-QString MainWindow::memo2Line(int index) const
+QString MainWindow::replyLogLine(int index) const
 {
-    const QStringList lines = memo2Lines();
+    const QStringList lines = replyLogLines();
     return index >= 0 && index < lines.size() ? lines[index] : QString();
 }
 

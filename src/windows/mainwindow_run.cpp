@@ -45,11 +45,11 @@ void MainWindow::connectRunHandlers()
         return m_buffer ? m_buffer->replyTimeoutMs() : kReplyTimeoutStartMs;
     };
     controls.stepDelayMs = [this] { return StepDelayMs; };
-    m_engine = std::make_unique<RunEngine>(*m_interpreter, *m_commandList, *AfComPort1, controls);
+    m_engine = std::make_unique<RunEngine>(*m_interpreter, *m_commandList, *serialPort, controls);
     // The status bar shows where a wait for room stands, over the preview's
     // notes while it lasts.
     connect(m_engine.get(), &RunEngine::lineStarting, this, [this] { setListMultiSelect(false); });
-    connect(m_engine.get(), &RunEngine::aboutToQuery, this, [this] { Memo2->clear(); });
+    connect(m_engine.get(), &RunEngine::aboutToQuery, this, [this] { replyLog->clear(); });
     connect(m_engine.get(), &RunEngine::lineDone, this, [this](int index, int done, int total) {
         statusBar()->clearMessage();
         selectListItem(index);
@@ -64,7 +64,7 @@ void MainWindow::connectRunHandlers()
     connect(Plotter, &QPushButton::clicked, this, ErrorBoundary::guard([this] { PlotterClick(); }));
     connect(Krok, &QPushButton::clicked, this, ErrorBoundary::guard([this] { KrokClick(); }));
     connect(Stop, &QPushButton::clicked, this, ErrorBoundary::guard([this] { StopClick(); }));
-    connect(Nastav1, &QAction::triggered, this, ErrorBoundary::guard([this] { Nastav1Click(); }));
+    connect(bufferSettingsAction, &QAction::triggered, this, ErrorBoundary::guard([this] { onBufferSettings(); }));
     connect(Dotaz, &QPushButton::clicked, this, [this] {
         // A reply that does not convert ends the query with the error box;
         // the answers shown so far come back in front once it is closed.
@@ -75,7 +75,7 @@ void MainWindow::connectRunHandlers()
     connect(Pen, &QCheckBox::clicked, this, ErrorBoundary::guard([this] { PenClick(); }));
     connect(Clear, &QPushButton::clicked, this, ErrorBoundary::guard([this] { ClearClick(); }));
     connect(fitDrawing, &QCheckBox::toggled, this, [this](bool on) {
-        SpinEdit1->setEnabled(!on);
+        zoomBox->setEnabled(!on);
         m_viewFitStale = true;
         if (!on)
             m_interpreter->setViewFit(std::nullopt);
@@ -87,22 +87,22 @@ void MainWindow::connectRunHandlers()
     for (int n = 1; n <= 8; ++n)
         connect(PenButtons[n - 1], &QPushButton::clicked, this, ErrorBoundary::guard([this, n] { PenNClick(n); }));
     // A step past the last line leaves no focus item; any new focus ends that.
-    connect(ListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(commandListView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
                 if (current.isValid())
                     m_stepPastEnd = false;
             });
 }
 
-void MainWindow::clearMemo2()
+void MainWindow::clearReplyLog()
 {
-    Memo2->clear();
+    replyLog->clear();
     m_engine->replyLogCleared();
 }
 
 int MainWindow::focusIndex() const
 {
-    const QModelIndex current = ListBox1->currentIndex();
+    const QModelIndex current = commandListView->currentIndex();
     return current.isValid() ? current.row() : -1;
 }
 
@@ -110,20 +110,20 @@ void MainWindow::setListMultiSelect(bool multi)
 {
     if (multi) {
         // Back in multi-selection the focus item stays, unselected.
-        ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        ListBox1->selectionModel()->clearSelection();
-    } else if (ListBox1->selectionMode() != QAbstractItemView::SingleSelection) {
-        ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-        const QModelIndex current = ListBox1->currentIndex();
-        ListBox1->selectionModel()->clearSelection();
+        commandListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        commandListView->selectionModel()->clearSelection();
+    } else if (commandListView->selectionMode() != QAbstractItemView::SingleSelection) {
+        commandListView->setSelectionMode(QAbstractItemView::SingleSelection);
+        const QModelIndex current = commandListView->currentIndex();
+        commandListView->selectionModel()->clearSelection();
         if (current.isValid())
-            ListBox1->selectionModel()->select(current, QItemSelectionModel::Select);
+            commandListView->selectionModel()->select(current, QItemSelectionModel::Select);
     }
 }
 
 void MainWindow::selectListItem(int index)
 {
-    QItemSelectionModel *sel = ListBox1->selectionModel();
+    QItemSelectionModel *sel = commandListView->selectionModel();
     if (index >= 0 && index < m_commandList->count()) {
         sel->setCurrentIndex(m_commandList->index(index), QItemSelectionModel::ClearAndSelect);
     } else {
@@ -131,7 +131,7 @@ void MainWindow::selectListItem(int index)
         // Through the view, not only its selection model: a view that was
         // never told of a current item makes the first line current when it
         // gets the focus, and the next step would run line 0 again.
-        ListBox1->setCurrentIndex(QModelIndex());
+        commandListView->setCurrentIndex(QModelIndex());
         sel->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         m_stepPastEnd = true;
     }
@@ -157,13 +157,13 @@ void MainWindow::PlotterClick()
     if (Running)
         return;
     StopRequested = false;
-    Label21->setText(QStringLiteral("Vst. buffer"));
-    Label22->clear();
-    Label23->clear();
-    Label24->clear();
+    errorLabel->setText(QStringLiteral("Vst. buffer"));
+    statusLabel->clear();
+    bufferSizeLabel->clear();
+    bufferFreeLabel->clear();
 
     const int f = focusIndex();
-    const int n = static_cast<int>(ListBox1->selectionModel()->selectedRows().size());
+    const int n = static_cast<int>(commandListView->selectionModel()->selectedRows().size());
     const int c = m_commandList->count();
     int first = 0;
     int count = 0;
@@ -198,7 +198,7 @@ void MainWindow::runFinished(RunEngine::End end)
     // multi-selection so that the next run works.
     setListMultiSelect(true);
     if (end != RunEngine::End::Failed)
-        ListBox1->setFocus();
+        commandListView->setFocus();
     if (m_closeAfterRun)
         QTimer::singleShot(0, this, [this] { close(); });
 }
@@ -222,7 +222,7 @@ void MainWindow::KrokClick()
     m_engine->step(f);
     selectListItem(f + 1);
     setListMultiSelect(true);
-    ListBox1->setFocus();
+    commandListView->setFocus();
 }
 
 void MainWindow::StopClick()
@@ -232,7 +232,7 @@ void MainWindow::StopClick()
     m_engine->stop();
 }
 
-void MainWindow::Nastav1Click()
+void MainWindow::onBufferSettings()
 {
     if (!m_buffer)
         return;
@@ -247,20 +247,20 @@ void MainWindow::DotazClick()
     // overflow the plotter.
     if (Running && m_engine->mode() == RunEngine::Mode::Streaming && Com->isChecked())
         return;
-    clearMemo2();
+    clearReplyLog();
     processMessages();
     sleepMs(kStatusQuerySettleMs);
     if (!Com->isChecked())
         return;
-    Label21->setText(QStringLiteral("Error"));
-    Label22->setText(QStringLiteral("Stav"));
-    Label23->setText(QStringLiteral("Vel. bufferu"));
-    Label24->setText(QStringLiteral("Vol. bufferu"));
-    clearMemo2();
+    errorLabel->setText(QStringLiteral("Error"));
+    statusLabel->setText(QStringLiteral("Stav"));
+    bufferSizeLabel->setText(QStringLiteral("Vel. bufferu"));
+    bufferFreeLabel->setText(QStringLiteral("Vol. bufferu"));
+    clearReplyLog();
     if (m_query)
         m_query->clearLabels();
     for (const char *question : {kQueryError, kQueryStatus, kQueryBufferSize, kQueryFreeBuffer}) {
-        AfComPort1->PortSend(QByteArray(question));
+        serialPort->PortSend(QByteArray(question));
         sleepMs(kStatusQuestionWaitMs);
         processMessages();
     }
@@ -269,7 +269,7 @@ void MainWindow::DotazClick()
         return;
     // Below the Buffer window's place, so both can be seen during a run.
     showBesideControls(m_query, kQueryWindowOffset);
-    const QStringList replies = memo2Lines();
+    const QStringList replies = replyLogLines();
     PlotterAnswered = replies.size() > 2;
     if (!PlotterAnswered) {
         m_query->label(1)->setText(QStringLiteral("PLOTTER NEODPOVÍDÁ!"));
@@ -281,7 +281,7 @@ void MainWindow::DotazClick()
 void MainWindow::PenNClick(int n)
 {
     if (Com->isChecked())
-        AfComPort1->PortSend("SP" + QByteArray::number(n) + ';');
+        serialPort->PortSend("SP" + QByteArray::number(n) + ';');
     setSelectedPenButton(n);
     m_interpreter->SelectPenColour(kPenColours[n]);
     setPenChecked(true);
@@ -290,7 +290,7 @@ void MainWindow::PenNClick(int n)
 void MainWindow::OdlozClick()
 {
     if (Com->isChecked())
-        AfComPort1->PortSend(QByteArrayLiteral("SP0;"));
+        serialPort->PortSend(QByteArrayLiteral("SP0;"));
     setSelectedPenButton(0);
     m_interpreter->SelectPenColour(kPenColours[0]);
     setPenChecked(false);
@@ -299,7 +299,7 @@ void MainWindow::OdlozClick()
 void MainWindow::PenClick()
 {
     if (Com->isChecked())
-        AfComPort1->PortSend(penBoxCommand(Pen->isChecked()));
+        serialPort->PortSend(penBoxCommand(Pen->isChecked()));
 }
 
 void MainWindow::ClearClick()
@@ -308,13 +308,13 @@ void MainWindow::ClearClick()
     m_interpreter->ClearScreen(palette().color(QPalette::Button), [this] {
         if (Com->isChecked()) {
             setVelocityLabel(QString::fromLatin1(kVelocityAtStart));
-            AfComPort1->PortSend(QByteArrayLiteral("IN;PU0,0;"));
+            serialPort->PortSend(QByteArrayLiteral("IN;PU0,0;"));
         }
         // The pause, the lamps' polling and their state as Com stands.
         ComClick();
     });
     setPenChecked(true);
-    clearMemo2();
+    clearReplyLog();
     m_interpreter->UpdateStatusCaption();
 }
 

@@ -8,7 +8,7 @@ namespace veldor {
 class AfComPort;
 class VirtualPlotter;
 
-// The port picker (AfPortComboBox1): the machine's serial ports by their
+// The port picker (portPicker): the machine's serial ports by their
 // Linux names, then the virtual plotter; editable, so any device path can
 // be typed and chosen with Enter.
 class PortComboBox : public QComboBox {

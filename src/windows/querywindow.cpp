@@ -9,7 +9,7 @@ namespace veldor {
 // window that owns it (an ordinary window would fall behind).
 QueryWindow::QueryWindow(QWidget *parent) : QWidget(parent, Qt::Dialog)
 {
-    setObjectName(QStringLiteral("Form5"));
+    setObjectName(QStringLiteral("queryWindow"));
     setWindowTitle(QStringLiteral("Dotaz na Plotter"));
     auto *layout = new QVBoxLayout(this);
     for (int i = 0; i < 9; ++i) {

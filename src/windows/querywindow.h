@@ -6,13 +6,13 @@ class QLabel;
 
 namespace veldor {
 
-// The result window of the plotter query (Form5, "Dotaz na Plotter"): nine
+// The result window of the plotter query (queryWindow, "Dotaz na Plotter"): nine
 // lines of text, one under the other.
 class QueryWindow : public QWidget {
     Q_OBJECT
 public:
     explicit QueryWindow(QWidget *parent = nullptr);
-    // Label1 .. Label9 as labels[0] .. labels[8].
+    // The nine lines as labels[0] .. labels[8].
     QLabel *labels[9] = {};
     QLabel *label(int n) const { return labels[n - 1]; }
     void clearLabels();

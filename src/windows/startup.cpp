@@ -15,11 +15,11 @@ namespace veldor {
 Windows::~Windows()
 {
     // Secondary windows go first; they refer to nothing of the main window.
-    Form6.reset();
-    Form5.reset();
-    Form4.reset();
+    bufferWindow.reset();
+    queryWindow.reset();
+    helpWindow.reset();
     aboutBox.reset();
-    Form1.reset();
+    mainWindow.reset();
 }
 
 std::unique_ptr<Windows> createWindows()
@@ -34,14 +34,14 @@ std::unique_ptr<Windows> createWindows()
     installErrorBox();
 
     auto w = std::make_unique<Windows>();
-    w->Form1 = std::make_unique<MainWindow>();
-    w->aboutBox = std::make_unique<AboutBox>(w->Form1.get());
+    w->mainWindow = std::make_unique<MainWindow>();
+    w->aboutBox = std::make_unique<AboutBox>(w->mainWindow.get());
     // Windows of the main window's own: the window manager keeps them in
     // front of it while they are shown.
-    w->Form4 = std::make_unique<HelpWindow>(w->Form1.get());
-    w->Form5 = std::make_unique<QueryWindow>(w->Form1.get());
-    w->Form6 = std::make_unique<BufferWindow>(w->Form1.get());
-    w->Form1->setSecondaryWindows(w->aboutBox.get(), w->Form4.get(), w->Form5.get(), w->Form6.get());
+    w->helpWindow = std::make_unique<HelpWindow>(w->mainWindow.get());
+    w->queryWindow = std::make_unique<QueryWindow>(w->mainWindow.get());
+    w->bufferWindow = std::make_unique<BufferWindow>(w->mainWindow.get());
+    w->mainWindow->setSecondaryWindows(w->aboutBox.get(), w->helpWindow.get(), w->queryWindow.get(), w->bufferWindow.get());
     return w;
 }
 

@@ -11,13 +11,13 @@ class MainWindow;
 class QueryWindow;
 
 // The five windows, created at start-up in this order and living until the
-// program ends. Form1 is the main window: closing it ends the program.
+// program ends. mainWindow is the main window: closing it ends the program.
 struct Windows {
-    std::unique_ptr<MainWindow> Form1;
+    std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<AboutBox> aboutBox;
-    std::unique_ptr<HelpWindow> Form4;
-    std::unique_ptr<QueryWindow> Form5;
-    std::unique_ptr<BufferWindow> Form6;
+    std::unique_ptr<HelpWindow> helpWindow;
+    std::unique_ptr<QueryWindow> queryWindow;
+    std::unique_ptr<BufferWindow> bufferWindow;
     ~Windows();
 };
 

@@ -6,7 +6,7 @@
 
 namespace veldor {
 
-// The command list as editable free text (Memo1). It paints only the lines
+// The command list as editable free text (textView). It paints only the lines
 // and columns in sight, straight from the packed document, so a text of
 // millions of lines or a line of megabytes opens, scrolls and takes a key
 // as fast as a short one. One cell per byte in a fixed-pitch font; a tab

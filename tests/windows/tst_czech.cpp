@@ -65,7 +65,7 @@ void TestCzech::fileDialogs()
     QFETCH(bool, save);
     QFETCH(QString, acceptButton);
     auto w = createWindows();
-    QFileDialog *dialog = save ? w->Form1->SaveDialog1 : w->Form1->OpenDialog1;
+    QFileDialog *dialog = save ? w->mainWindow->saveDialog : w->mainWindow->openDialog;
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
@@ -94,7 +94,7 @@ void TestCzech::overwriteQuestion()
 void TestCzech::editContextMenu()
 {
     auto w = createWindows();
-    std::unique_ptr<QMenu> menu(w->Form1->Edit1->createStandardContextMenu());
+    std::unique_ptr<QMenu> menu(w->mainWindow->lineEdit->createStandardContextMenu());
     QStringList actions;
     for (QAction *a : menu->actions())
         if (!a->isSeparator())

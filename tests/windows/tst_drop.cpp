@@ -66,7 +66,7 @@ void TestDrop::init()
     m_windows = createWindows();
     m_loaded.clear();
     m_reported.clear();
-    m_windows->Form1->fileLoader = [this](const QString &f) { m_loaded << f; };
+    m_windows->mainWindow->fileLoader = [this](const QString &f) { m_loaded << f; };
     ErrorBoundary::setReporter([this](const QString &m) { m_reported << m; });
 }
 
@@ -79,11 +79,11 @@ void TestDrop::cleanup()
 
 QWidget *TestDrop::widgetNamed(const QString &name) const
 {
-    MainWindow *f = m_windows->Form1.get();
-    if (name == u"Memo1")
-        return f->Memo1->viewport();
-    if (name == u"Edit1")
-        return f->Edit1;
+    MainWindow *f = m_windows->mainWindow.get();
+    if (name == u"textView")
+        return f->textView->viewport();
+    if (name == u"lineEdit")
+        return f->lineEdit;
     return f;
 }
 
@@ -93,13 +93,13 @@ void TestDrop::fileDrop_data()
     QTest::addColumn<QStringList>("urls"); // "@/" stands for the fixture folder
     QTest::addColumn<QString>("loaded");   // empty: the drop is refused
 
-    QTest::newRow("one file on the window") << "Form1" << QStringList{"file://@/a.plt"} << "a.plt";
-    QTest::newRow("first of two files") << "Form1" << QStringList{"file://@/b.hpgl", "file://@/a.plt"} << "b.hpgl";
-    QTest::newRow("folder skipped") << "Form1" << QStringList{"file://@/folder", "file://@/a.plt"} << "a.plt";
-    QTest::newRow("folder alone") << "Form1" << QStringList{"file://@/folder"} << "";
-    QTest::newRow("remote only") << "Form1" << QStringList{"https://example.org/a.plt"} << "";
-    QTest::newRow("on the memo") << "Memo1" << QStringList{"file://@/a.plt"} << "a.plt";
-    QTest::newRow("on the edit box") << "Edit1" << QStringList{"file://@/a.plt"} << "a.plt";
+    QTest::newRow("one file on the window") << "mainWindow" << QStringList{"file://@/a.plt"} << "a.plt";
+    QTest::newRow("first of two files") << "mainWindow" << QStringList{"file://@/b.hpgl", "file://@/a.plt"} << "b.hpgl";
+    QTest::newRow("folder skipped") << "mainWindow" << QStringList{"file://@/folder", "file://@/a.plt"} << "a.plt";
+    QTest::newRow("folder alone") << "mainWindow" << QStringList{"file://@/folder"} << "";
+    QTest::newRow("remote only") << "mainWindow" << QStringList{"https://example.org/a.plt"} << "";
+    QTest::newRow("on the memo") << "textView" << QStringList{"file://@/a.plt"} << "a.plt";
+    QTest::newRow("on the edit box") << "lineEdit" << QStringList{"file://@/a.plt"} << "a.plt";
 }
 
 void TestDrop::fileDrop()
@@ -108,9 +108,9 @@ void TestDrop::fileDrop()
     QFETCH(QStringList, urls);
     QFETCH(QString, loaded);
 
-    MainWindow &f = *m_windows->Form1;
-    const QString memoBefore = f.Memo1->toPlainText();
-    const QString editBefore = f.Edit1->text();
+    MainWindow &f = *m_windows->mainWindow;
+    const QString memoBefore = f.textView->toPlainText();
+    const QString editBefore = f.lineEdit->text();
     QList<QUrl> list;
     for (QString u : urls)
         list << QUrl(u.replace(QStringLiteral("@/"), m_dir->path() + u'/'));
@@ -130,8 +130,8 @@ void TestDrop::fileDrop()
     else
         QCOMPARE(m_loaded, QStringList{m_dir->filePath(loaded)});
     if (!loaded.isEmpty()) {
-        QCOMPARE(f.Memo1->toPlainText(), memoBefore);
-        QCOMPARE(f.Edit1->text(), editBefore);
+        QCOMPARE(f.textView->toPlainText(), memoBefore);
+        QCOMPARE(f.lineEdit->text(), editBefore);
     }
 }
 
@@ -139,7 +139,7 @@ void TestDrop::textDropStaysWithMemo()
 {
     QMimeData mime;
     mime.setText(QStringLiteral("PA1,2;"));
-    QWidget *memo = widgetNamed(QStringLiteral("Memo1"));
+    QWidget *memo = widgetNamed(QStringLiteral("textView"));
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(memo, &enter);
     QVERIFY(enter.isAccepted()); // the memo's own text drop
@@ -149,21 +149,21 @@ void TestDrop::textDropStaysWithMemo()
 
 void TestDrop::refusedDuringRun()
 {
-    m_windows->Form1->Running = true;
+    m_windows->mainWindow->Running = true;
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("a.plt")))});
     mime.setText(QStringLiteral("x"));
-    for (const char *name : {"Form1", "Memo1"}) {
+    for (const char *name : {"mainWindow", "textView"}) {
         QVERIFY2(!dragAndDrop(widgetNamed(QString::fromLatin1(name)), mime), name);
         QCoreApplication::processEvents();
         QVERIFY(m_loaded.isEmpty());
     }
-    QVERIFY(m_windows->Form1->Memo1->toPlainText().isEmpty());
+    QVERIFY(m_windows->mainWindow->textView->toPlainText().isEmpty());
 }
 
 void TestDrop::loadErrorReachesBoundary()
 {
-    MainWindow &f = *m_windows->Form1;
+    MainWindow &f = *m_windows->mainWindow;
     f.fileLoader = [](const QString &name) { throw Error(QStringLiteral("Cannot open file %1").arg(name)); };
     const QString path = m_dir->filePath(QStringLiteral("a.plt"));
     QMimeData mime;

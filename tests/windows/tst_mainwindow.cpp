@@ -28,7 +28,7 @@ namespace {
 // last painted, not rendered afresh as QWidget::grab would.
 QImage imageOnScreen(MainWindow &f)
 {
-    const QPoint origin = f.Image1->mapTo(&f, QPoint(0, 0));
+    const QPoint origin = f.imageView->mapTo(&f, QPoint(0, 0));
     return f.screen()
         ->grabWindow(f.winId(), origin.x(), origin.y(), Canvas::kWidth, Canvas::kHeight)
         .toImage()
@@ -61,36 +61,36 @@ private Q_SLOTS:
 void TestMainWindow::startState()
 {
     auto w = createWindows();
-    MainWindow &f = *w->Form1;
+    MainWindow &f = *w->mainWindow;
     QCOMPARE(f.windowTitle(), QStringLiteral("VELDOR - 7341 - 1.0"));
     QVERIFY(!f.Com->isChecked());
     QVERIFY(f.Pen->isChecked());
-    QCOMPARE(f.SpinEdit1->value(), 100);
-    QCOMPARE(f.SpinEdit1->minimum(), 1);
-    QCOMPARE(f.SpinEdit1->maximum(), 999);
-    QCOMPARE(f.Label7->text(), QStringLiteral("VS: 22"));
+    QCOMPARE(f.zoomBox->value(), 100);
+    QCOMPARE(f.zoomBox->minimum(), 1);
+    QCOMPARE(f.zoomBox->maximum(), 999);
+    QCOMPARE(f.velocityLabel->text(), QStringLiteral("VS: 22"));
     QCOMPARE(f.commandList().count(), 1);
     QCOMPARE(f.commandList().at(0), QByteArray(" "));
-    // That line is the focus item, so Krok or a click on Edit1 has a line.
-    QCOMPARE(f.ListBox1->currentIndex().row(), 0);
-    QVERIFY(f.ListBox1->selectionModel()->selectedRows().isEmpty());
+    // That line is the focus item, so Krok or a click on lineEdit has a line.
+    QCOMPARE(f.commandListView->currentIndex().row(), 0);
+    QVERIFY(f.commandListView->selectionModel()->selectedRows().isEmpty());
     // A non-number in the size box counts as 1.
     QCOMPARE(f.zoomPercent(), 100);
-    f.SpinEdit1->findChild<QLineEdit *>()->setText(QString());
+    f.zoomBox->findChild<QLineEdit *>()->setText(QString());
     QCOMPARE(f.zoomPercent(), 1);
     // The velocity label grows with its text.
     f.setVelocityLabel(QStringLiteral("VS: 10,25"));
-    QVERIFY(f.Label7->width() >= f.Label7->sizeHint().width());
-    QVERIFY(f.Label6->width() >= f.Label6->sizeHint().width());
+    QVERIFY(f.velocityLabel->width() >= f.velocityLabel->sizeHint().width());
+    QVERIFY(f.penLabel->width() >= f.penLabel->sizeHint().width());
     QCOMPARE(f.StepDelayMs, 3);
-    QVERIFY(!f.Timer1->isActive());
-    QCOMPARE(f.Timer1->interval(), 200);
-    QCOMPARE(w->Form6->threshold(), 960);
+    QVERIFY(!f.lampTimer->isActive());
+    QCOMPARE(f.lampTimer->interval(), 200);
+    QCOMPARE(w->bufferWindow->threshold(), 960);
     QVERIFY(f.Com->font().bold());
     QVERIFY(f.Pen->font().bold());
-    QVERIFY(f.Memo2->font().bold());
-    QVERIFY(f.Label7->font().bold());
-    QVERIFY(!f.progres->isEnabled());
+    QVERIFY(f.replyLog->font().bold());
+    QVERIFY(f.velocityLabel->font().bold());
+    QVERIFY(!f.progressCaption->isEnabled());
     for (QPushButton *b : f.PenButtons)
         QVERIFY(b->isEnabled());
 }
@@ -100,35 +100,35 @@ void TestMainWindow::controlsByName_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QRect>("place");
-    QTest::newRow("Image1") << "Image1" << QString() << QRect(208, 1, 809, 704);
+    QTest::newRow("imageView") << "imageView" << QString() << QRect(208, 1, 809, 704);
     QTest::newRow("Com") << "Com" << "Com On/Off" << QRect(88, 8, -1, -1);
     QTest::newRow("Pen") << "Pen" << "Pen Up/Down" << QRect(88, 24, -1, -1);
     QTest::newRow("NastavCom") << "NastavCom" << "Nastav Com" << QRect(8, 48, -1, -1);
     QTest::newRow("Dotaz") << "Dotaz" << "Dotaz na Plotter" << QRect(88, 48, -1, -1);
-    QTest::newRow("Memo2") << "Memo2" << QString() << QRect(88, 80, 41, 65);
-    QTest::newRow("Label21") << "Label21" << "Error" << QRect(136, 80, -1, -1);
-    QTest::newRow("Label24") << "Label24" << "Vol. bufferu" << QRect(136, 128, -1, -1);
-    QTest::newRow("Label3") << "Label3" << "Velikost:" << QRect(72, 168, -1, -1);
-    QTest::newRow("SpinEdit1") << "SpinEdit1" << QString() << QRect(128, 160, -1, -1);
+    QTest::newRow("replyLog") << "replyLog" << QString() << QRect(88, 80, 41, 65);
+    QTest::newRow("errorLabel") << "errorLabel" << "Error" << QRect(136, 80, -1, -1);
+    QTest::newRow("bufferFreeLabel") << "bufferFreeLabel" << "Vol. bufferu" << QRect(136, 128, -1, -1);
+    QTest::newRow("zoomLabel") << "zoomLabel" << "Velikost:" << QRect(72, 168, -1, -1);
+    QTest::newRow("zoomBox") << "zoomBox" << QString() << QRect(128, 160, -1, -1);
     QTest::newRow("Load") << "Load" << "Load" << QRect(8, 192, -1, -1);
     QTest::newRow("SaveAs") << "SaveAs" << "SaveAs" << QRect(8, 224, -1, -1);
     QTest::newRow("Plotter") << "Plotter" << "Plotter" << QRect(72, 192, -1, -1);
     QTest::newRow("Krok") << "Krok" << "Krok" << QRect(72, 224, -1, -1);
     QTest::newRow("Stop") << "Stop" << "Stop" << QRect(136, 224, -1, -1);
     QTest::newRow("Clear") << "Clear" << "Clear" << QRect(136, 192, -1, -1);
-    QTest::newRow("Edit1") << "Edit1" << QString() << QRect(8, 256, 145, -1);
+    QTest::newRow("lineEdit") << "lineEdit" << QString() << QRect(8, 256, 145, -1);
     QTest::newRow("Nahradit") << "Nahradit" << QStringLiteral("Nahraď") << QRect(152, 256, -1, -1);
-    QTest::newRow("ListBox1") << "ListBox1" << QString() << QRect(8, 280, 145, 425);
-    QTest::newRow("Memo1") << "Memo1" << QString() << QRect(8, 280, 145, 425);
-    QTest::newRow("Label6") << "Label6" << "Pen:" << QRect(160, 296, -1, -1);
+    QTest::newRow("commandListView") << "commandListView" << QString() << QRect(8, 280, 145, 425);
+    QTest::newRow("textView") << "textView" << QString() << QRect(8, 280, 145, 425);
+    QTest::newRow("penLabel") << "penLabel" << "Pen:" << QRect(160, 296, -1, -1);
     QTest::newRow("Odloz") << "Odloz" << QStringLiteral("Odlož") << QRect(160, 320, -1, -1);
     QTest::newRow("Pen1") << "Pen1" << "1" << QRect(160, 344, -1, -1);
     QTest::newRow("Pen8") << "Pen8" << "8" << QRect(160, 515, -1, -1);
-    QTest::newRow("Label7") << "Label7" << "VS: 22" << QRect(160, 549, -1, -1);
-    QTest::newRow("progres") << "progres" << QString() << QRect(8, 711, -1, -1);
-    QTest::newRow("ProgressBar1") << "ProgressBar1" << QString() << QRect(56, 712, 961, 9);
+    QTest::newRow("velocityLabel") << "velocityLabel" << "VS: 22" << QRect(160, 549, -1, -1);
+    QTest::newRow("progressCaption") << "progressCaption" << QString() << QRect(8, 711, -1, -1);
+    QTest::newRow("progressBar") << "progressBar" << QString() << QRect(56, 712, 961, 9);
     QTest::newRow("LRTS") << "LRTS" << QString() << QRect(8, -1, -1, -1);
-    QTest::newRow("Label17") << "Label17" << "RLSD" << QRect(24, 112, -1, -1);
+    QTest::newRow("rlsdLabel") << "rlsdLabel" << "RLSD" << QRect(24, 112, -1, -1);
 }
 
 void TestMainWindow::controlsByName()
@@ -137,7 +137,7 @@ void TestMainWindow::controlsByName()
     QFETCH(QString, caption);
     QFETCH(QRect, place);
     auto w = createWindows();
-    auto *c = w->Form1->findChild<QWidget *>(name);
+    auto *c = w->mainWindow->findChild<QWidget *>(name);
     QVERIFY2(c, qPrintable(name));
     const QRect g = c->geometry();
     QCOMPARE(g.x(), place.x());
@@ -156,7 +156,7 @@ void TestMainWindow::controlsByName()
 void TestMainWindow::frameAroundImage()
 {
     auto w = createWindows();
-    MainWindow &f = *w->Form1;
+    MainWindow &f = *w->mainWindow;
     QVERIFY(showWholeImage(f));
     const QImage shot = f.centralWidget()->grab().toImage();
     const QColor black(0, 0, 0);
@@ -177,10 +177,10 @@ void TestMainWindow::frameAroundImage()
 void TestMainWindow::imageRefreshesAfterDrawing()
 {
     auto w = createWindows();
-    MainWindow &f = *w->Form1;
+    MainWindow &f = *w->mainWindow;
     QVERIFY(showWholeImage(f));
     f.commandList().setItems({"PU1000,1000;", "PD5000,9000;"});
-    f.ListBox1->selectionModel()->setCurrentIndex(f.commandList().index(0), QItemSelectionModel::NoUpdate);
+    f.commandListView->selectionModel()->setCurrentIndex(f.commandList().index(0), QItemSelectionModel::NoUpdate);
     const QImage blank = f.canvas().image().convertToFormat(QImage::Format_RGB32);
     QTRY_COMPARE(imageOnScreen(f), blank);
 
@@ -194,15 +194,15 @@ void TestMainWindow::imageRefreshesAfterDrawing()
 void TestMainWindow::secondaryWindowsHidden()
 {
     auto w = createWindows();
-    w->Form1->show();
+    w->mainWindow->show();
     QVERIFY(!w->aboutBox->isVisible());
-    QVERIFY(!w->Form4->isVisible());
-    QVERIFY(!w->Form5->isVisible());
-    QVERIFY(!w->Form6->isVisible());
+    QVERIFY(!w->helpWindow->isVisible());
+    QVERIFY(!w->queryWindow->isVisible());
+    QVERIFY(!w->bufferWindow->isVisible());
     QCOMPARE(w->aboutBox->windowTitle(), QStringLiteral(" About             VELDOR-7341"));
-    QCOMPARE(w->Form4->windowTitle(), QStringLiteral("Příkazy HPLG"));
-    QCOMPARE(w->Form5->windowTitle(), QStringLiteral("Dotaz na Plotter"));
-    QCOMPARE(w->Form6->windowTitle(), QStringLiteral("Buffer"));
+    QCOMPARE(w->helpWindow->windowTitle(), QStringLiteral("Příkazy HPLG"));
+    QCOMPARE(w->queryWindow->windowTitle(), QStringLiteral("Dotaz na Plotter"));
+    QCOMPARE(w->bufferWindow->windowTitle(), QStringLiteral("Buffer"));
     QCOMPARE(w->aboutBox->size(), QSize(255, 149));
     QVERIFY(w->aboutBox->isModal());
 }
@@ -210,17 +210,17 @@ void TestMainWindow::secondaryWindowsHidden()
 void TestMainWindow::helpWindowKeepsText()
 {
     auto w = createWindows();
-    MainWindow &f = *w->Form1;
-    f.Pkazy1->trigger();
-    QVERIFY(w->Form4->isVisible());
-    const QString text = w->Form4->Memo1->toPlainText();
+    MainWindow &f = *w->mainWindow;
+    f.commandsHelpAction->trigger();
+    QVERIFY(w->helpWindow->isVisible());
+    const QString text = w->helpWindow->commandsText->toPlainText();
     QVERIFY(text.startsWith(QStringLiteral("   V současné době podporuje simulátor V-341 tyto příkazy:\n\n PA ")));
     QVERIFY(text.contains(QStringLiteral("Tloušťka čáry")));
     QVERIFY(!text.contains(QStringLiteral(" IN ")));
-    w->Form4->Memo1->appendPlainText(QStringLiteral("moje poznámka"));
-    f.Pkazy1->trigger();
-    QVERIFY(w->Form4->isVisible());
-    QVERIFY(w->Form4->Memo1->toPlainText().endsWith(QStringLiteral("moje poznámka")));
+    w->helpWindow->commandsText->appendPlainText(QStringLiteral("moje poznámka"));
+    f.commandsHelpAction->trigger();
+    QVERIFY(w->helpWindow->isVisible());
+    QVERIFY(w->helpWindow->commandsText->toPlainText().endsWith(QStringLiteral("moje poznámka")));
 }
 
 void TestMainWindow::errorBoundaryReportsAndEndsHandler()

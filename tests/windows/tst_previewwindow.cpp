@@ -23,7 +23,7 @@ private Q_SLOTS:
 void TestPreviewWindow::fitAndNotes()
 {
     auto w = createWindows();
-    MainWindow &f = *w->Form1;
+    MainWindow &f = *w->mainWindow;
     auto *box = f.findChild<QCheckBox *>(QStringLiteral("fitDrawing"));
     auto *notes = f.findChild<QLabel *>(QStringLiteral("previewNotes"));
     QVERIFY(box && notes);
@@ -33,7 +33,7 @@ void TestPreviewWindow::fitAndNotes()
     f.commandList().setItems({"PU-3000,-3000;", "PD-1000,-3000,-1000,-1000;", "LBab;", "LBcd;", "AR1,1,1;"});
     // The run goes on from the event loop; true once it has ended.
     auto runAll = [&] {
-        f.ListBox1->selectionModel()->setCurrentIndex(f.commandList().index(0), QItemSelectionModel::ClearAndSelect);
+        f.commandListView->selectionModel()->setCurrentIndex(f.commandList().index(0), QItemSelectionModel::ClearAndSelect);
         f.PlotterClick();
         QElapsedTimer t;
         t.start();
@@ -46,7 +46,7 @@ void TestPreviewWindow::fitAndNotes()
                                            "Náhled vynechal: LB 2×, AR 1×"));
 
     box->click();
-    QVERIFY(!f.SpinEdit1->isEnabled());
+    QVERIFY(!f.zoomBox->isEnabled());
     f.ClearClick();
     QVERIFY(runAll());
     QCOMPARE(notes->text(), QStringLiteral("Náhled vynechal: LB 2×, AR 1×"));
@@ -65,7 +65,7 @@ void TestPreviewWindow::fitAndNotes()
 
     // Off: the plain mapping again, the size box counts.
     box->click();
-    QVERIFY(f.SpinEdit1->isEnabled());
+    QVERIFY(f.zoomBox->isEnabled());
     QVERIFY(!f.interpreter().viewFit());
     f.commandList().setItems({"PD;", "PA1000,2000;"});
     QVERIFY(runAll());

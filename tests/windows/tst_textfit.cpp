@@ -96,25 +96,25 @@ void TestTextFit::captionsShowWholeText()
 {
     QFETCH(QString, window);
     auto w = createWindows();
-    MainWindow &f = *w->Form1;
+    MainWindow &f = *w->mainWindow;
     QWidget *shown = &f;
     if (window == u"progress") {
         // The longest of the captions the load shows.
-        f.progres->setText(MainWindow::kSplittingCaption);
+        f.progressCaption->setText(MainWindow::kSplittingCaption);
     } else if (window == u"velocity") {
         f.setVelocityLabel(QStringLiteral("VS: 38,25"));
     } else if (window == u"delete") {
-        f.ListBox1Click();
+        f.onListClicked();
     } else if (window == u"about") {
         shown = w->aboutBox.get();
     } else if (window == u"buffer") {
-        shown = w->Form6.get();
+        shown = w->bufferWindow.get();
     } else if (window == u"query") {
         decodeQueryReplies({QStringLiteral("5"), QStringLiteral("24"), QStringLiteral("1024"), QStringLiteral("1000")},
-                           [&](int n, const QString &text) { w->Form5->label(n)->setText(text); });
-        shown = w->Form5.get();
+                           [&](int n, const QString &text) { w->queryWindow->label(n)->setText(text); });
+        shown = w->queryWindow.get();
     } else if (window == u"replace") {
-        shown = f.ReplaceDialog1;
+        shown = f.replaceDialog;
     }
     shown->show();
     QVERIFY(QTest::qWaitForWindowExposed(shown));
@@ -127,11 +127,11 @@ void TestTextFit::captionsShowWholeText()
 void TestTextFit::helpTableInFixedPitchColumns()
 {
     auto w = createWindows();
-    HelpWindow &help = *w->Form4;
+    HelpWindow &help = *w->helpWindow;
     help.show();
     QVERIFY(QTest::qWaitForWindowExposed(&help));
-    QVERIFY(QFontInfo(help.Memo1->font()).fixedPitch());
-    QTextBlock block = help.Memo1->document()->findBlockByNumber(2);
+    QVERIFY(QFontInfo(help.commandsText->font()).fixedPitch());
+    QTextBlock block = help.commandsText->document()->findBlockByNumber(2);
     QCOMPARE(block.text().left(4), QStringLiteral(" PA "));
     const qsizetype column = block.text().indexOf(QStringLiteral("Plot absolute"));
     for (int row = 0; row < 18; ++row, block = block.next()) {

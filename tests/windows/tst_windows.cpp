@@ -65,19 +65,19 @@ void TestWindows::placement()
 void TestWindows::bufferWindowBesideControlsAndKeepsUsersPlace()
 {
     auto w = createWindows();
-    MainWindow &f = *w->Form1;
+    MainWindow &f = *w->mainWindow;
     f.showMaximized();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
-    BufferWindow &buffer = *w->Form6;
-    f.Nastav1->trigger();
+    BufferWindow &buffer = *w->bufferWindow;
+    f.bufferSettingsAction->trigger();
     QVERIFY(buffer.isVisible());
-    const int imageLeft = f.Image1->mapToGlobal(QPoint(0, 0)).x();
+    const int imageLeft = f.imageView->mapToGlobal(QPoint(0, 0)).x();
     QVERIFY2(buffer.frameGeometry().left() >= imageLeft,
              qPrintable(QStringLiteral("%1 < %2").arg(buffer.frameGeometry().left()).arg(imageLeft)));
     // Dialog-type windows owned by the main window: the window manager
     // keeps them in front of it.
-    for (QWidget *secondary : {static_cast<QWidget *>(&buffer), static_cast<QWidget *>(w->Form4.get()),
-                               static_cast<QWidget *>(w->Form5.get())}) {
+    for (QWidget *secondary : {static_cast<QWidget *>(&buffer), static_cast<QWidget *>(w->helpWindow.get()),
+                               static_cast<QWidget *>(w->queryWindow.get())}) {
         QCOMPARE(secondary->parentWidget(), &f);
         QCOMPARE(secondary->windowType(), Qt::Dialog);
     }
@@ -85,7 +85,7 @@ void TestWindows::bufferWindowBesideControlsAndKeepsUsersPlace()
     // Moved by the user while shown, it stays there when asked for again.
     buffer.move(buffer.pos() + QPoint(-20, 30));
     const QPoint moved = buffer.pos();
-    f.Nastav1->trigger();
+    f.bufferSettingsAction->trigger();
     QCOMPARE(buffer.pos(), moved);
 }
 
@@ -97,10 +97,10 @@ void TestWindows::openDialogLeavesNoCompletionPopup()
     for (const char *name : {"sample.plt", "sample2.plt"})
         writePlotFile(dir.filePath(QString::fromLatin1(name)), "IN;SP1;");
     auto w = createWindows();
-    MainWindow &f = *w->Form1;
+    MainWindow &f = *w->mainWindow;
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
-    QFileDialog *dialog = f.OpenDialog1;
+    QFileDialog *dialog = f.openDialog;
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
