@@ -275,6 +275,7 @@ void Interpreter::FormCreate(const QColor &windowColour)
     PlotX = 2000;
     PlotY = 2000;
     resetFillAndTicks();
+    resetLabels();
 }
 
 void Interpreter::ClearScreen(const QColor &windowColour, const std::function<void()> &afterWipe)
@@ -298,6 +299,7 @@ void Interpreter::ClearScreen(const QColor &windowColour, const std::function<vo
     PlotX = PlotY = 0;
     resetFillAndTicks();
     resetPenWidth();
+    resetLabels();
 }
 
 void Interpreter::SelectPenColour(const QColor &colour)
@@ -430,6 +432,15 @@ void Interpreter::prepareLine()
 void Interpreter::cutLine()
 {
     std::string &t = m_paramText;
+    // Label text and the terminator DT names stand as they are: a ';' or a
+    // blank in them is text.
+    if (t.size() >= 2 && ((t[0] == 'L' && t[1] == 'B') || (t[0] == 'D' && t[1] == 'T'))) {
+        m_mnemonic[0] = t[0];
+        m_mnemonic[1] = t[1];
+        m_mnemonicLength = 2;
+        m_paramPos = 2;
+        return;
+    }
     if (t.find(';') != std::string::npos)
         t.pop_back();
     if (t.size() >= 3 && t[2] == ' ')
@@ -534,6 +545,34 @@ void Interpreter::dispatch()
     case code('P', 'T'):
         handlePT();
         break;
+    case code('L', 'B'):
+        m_canvas.setPenStyle(LineStyle);
+        handleLB();
+        break;
+    case code('D', 'T'):
+        handleDT();
+        break;
+    case code('S', 'I'):
+        handleCharSize(false);
+        break;
+    case code('S', 'R'):
+        handleCharSize(true);
+        break;
+    case code('D', 'I'):
+        handleDirection(false);
+        break;
+    case code('D', 'R'):
+        handleDirection(true);
+        break;
+    case code('C', 'P'):
+        handleCP();
+        break;
+    case code('L', 'O'):
+        handleLO();
+        break;
+    case code('E', 'S'):
+        handleES();
+        break;
     default:
         break;
     }
@@ -559,6 +598,7 @@ void Interpreter::resetIN()
     m_canvas.setBrushStyle(BrushStyle::Solid);
     m_canvas.setPenStyle(PenStyle::Solid);
     m_host.setVelocityLabel(QStringLiteral("VS: 22"));
+    resetLabels();
 }
 
 // PA, PD and PU: every coordinate pair in turn. A lone last coordinate is

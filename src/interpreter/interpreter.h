@@ -111,6 +111,31 @@ public:
     double Velocity = 0;
     QString VelocityText;
 
+    // Labels: LB and the instructions that set it up. Sizes and directions
+    // are in plotter units, as the plotter keeps them whatever SC says.
+    struct LabelSettings {
+        static constexpr char kDefaultTerminator = '\x03';
+        char terminator = kDefaultTerminator;
+        bool printTerminator = false;
+        // Character width and cap height; a character cell is 1.5 widths
+        // wide and two heights high. The plotter's default is 0.75 % and
+        // 1.5 % of its 10000 x 7200 plotting area.
+        static constexpr double kDefaultCharWidth = 75, kDefaultCharHeight = 108;
+        double charWidth = kDefaultCharWidth, charHeight = kDefaultCharHeight;
+        // Unit vector of the writing direction.
+        double runX = 1, runY = 0;
+        int origin = 1;
+        // Extra room between characters and between lines, in cells.
+        double extraSpace = 0, extraLines = 0;
+        // Where a carriage return goes back to, and where the last label,
+        // CP or line feed left the pen: a label starting elsewhere starts
+        // a new carriage-return point.
+        double returnX = 0, returnY = 0;
+        double leftX = 0, leftY = 0;
+        bool leftValid = false;
+    };
+    LabelSettings Labels;
+
 private:
     // Parameter reading.
     bool ReadIntParam(double &target);
@@ -140,6 +165,20 @@ private:
     void handleWedge();
     void handleTL();
     void handleTick(bool alongY);
+    // Labels (labels.cpp).
+    void resetLabels();
+    void handleLB();
+    void handleDT();
+    void handleCharSize(bool relative);
+    void handleDirection(bool relative);
+    void handleCP();
+    void handleLO();
+    void handleES();
+    struct LabelFrame;
+    LabelFrame labelFrame();
+    void labelStart();
+    void labelLeave(double x, double y);
+    void drawLabelLine(const LabelFrame &f, std::string_view text, double &x, double &y);
 
     void resetMapping();
     // The fill, mapping and tick values that start-up, Clear and IN share.
