@@ -34,6 +34,15 @@ const CommandRow kCommands[] = {
     {"VS", "[v(d)]", "Velocity select", "Volba rychlosti"},
     {"SC", "[Xmi(i),Xma(i),Ymi(i),Yma(i)]", "Scale", "Uživatelské měřítko"},
     {"PT", "[thickness(d)]", "Pen thickness", "Tloušťka čáry"},
+    {"LB", "text ETX", "Label", "Popisek"},
+    {"DT", "[t [,mode(i)]]", "Define label terminator", "Ukončovací znak popisku"},
+    {"SI", "[width(d),height(d)]", "Absolute character size", "Absolutní velikost písma"},
+    {"SR", "[width(d),height(d)]", "Relative character size", "Relativní velikost písma"},
+    {"DI", "[run(d),rise(d)]", "Absolute direction", "Absolutní směr popisku"},
+    {"DR", "[run(d),rise(d)]", "Relative direction", "Relativní směr popisku"},
+    {"CP", "[spaces(d) [,lines(d)]]", "Character plot", "Posun o znaky a řádky"},
+    {"LO", "[n(i)]", "Label origin", "Počátek popisku"},
+    {"ES", "[spaces(d) [,lines(d)]]", "Extra space", "Mezery mezi znaky a řádky"},
 };
 
 constexpr int kDescriptionColumn = 72;

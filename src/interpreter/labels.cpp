@@ -95,9 +95,10 @@ void Interpreter::drawLabelLine(const LabelFrame &f, std::string_view text, doub
     f.offset(shiftAlong, shiftUp, x, y);
 
     const bool thin = m_canvas.penWidth() <= 1;
-    auto pixel = [this](double ux, double uy) {
-        return QPoint(int(px(PlotterToPixelY(uy))), int(px(PlotterToPixelX(ux))));
+    struct Pixel {
+        qint64 column, row;
     };
+    auto pixel = [this](double ux, double uy) { return Pixel{px(PlotterToPixelY(uy)), px(PlotterToPixelX(ux))}; };
     for (char c : text) {
         if (c == '\b') {
             f.offset(-f.advance, 0, x, y);
@@ -106,20 +107,20 @@ void Interpreter::drawLabelLine(const LabelFrame &f, std::string_view text, doub
         if (quint8(c) < 32)
             continue;
         for (const std::vector<QPoint> &stroke : strokeGlyph(quint8(c)).strokes) {
-            QPoint last;
+            Pixel last{};
             for (size_t i = 0; i < stroke.size(); ++i) {
                 double ux = x, uy = y;
                 f.offset(stroke[i].x() * f.width / kGlyphWidth, stroke[i].y() * f.height / kGlyphHeight, ux, uy);
                 last = pixel(ux, uy);
                 if (i == 0)
-                    moveTo(last.x(), last.y());
+                    moveTo(last.column, last.row);
                 else
-                    lineTo(last.x(), last.y());
+                    lineTo(last.column, last.row);
             }
             // A plotter's pen leaves ink at both ends of a stroke; the
             // canvas leaves a line's last pixel out, so it is set here.
             if (thin)
-                lineTo(last.x() + 1, last.y());
+                lineTo(last.column + 1, last.row);
         }
         f.offset(f.advance, 0, x, y);
     }
