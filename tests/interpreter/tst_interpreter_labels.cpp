@@ -146,7 +146,7 @@ void TestInterpreterLabels::strokesAsDrawnDirectly_data()
     QTest::addColumn<int>("rise");
     QTest::addColumn<QByteArray>("penWidth");
     QTest::addColumn<int>("zoom");
-    QTest::newRow("default size") << QByteArray("Hello, 42") << QByteArray("SI;") << kWidth << 108.0 << 1 << 0
+    QTest::newRow("no SI or SR") << QByteArray("Hello, 42") << QByteArray() << kWidth << 108.0 << 1 << 0
                                   << QByteArray("PT;") << 100;
     QTest::newRow("large, along Y") << encodeCp1250(u"Kůň pěl ódy") << QByteArray("SI0.5,0.8;") << 200.0 << 320.0
                                     << 0 << 1 << QByteArray("PT;") << 100;
