@@ -40,6 +40,7 @@ const CommandRow kCommands[] = {
     {"SR", "[width(d),height(d)]", "Relative character size", "Relativní velikost písma"},
     {"DI", "[run(d),rise(d)]", "Absolute direction", "Absolutní směr popisku"},
     {"DR", "[run(d),rise(d)]", "Relative direction", "Relativní směr popisku"},
+    {"SL", "[tan(d)]", "Absolute character slant", "Sklon písma"},
     {"CP", "[spaces(d) [,lines(d)]]", "Character plot", "Posun o znaky a řádky"},
     {"LO", "[n(i)]", "Label origin", "Počátek popisku"},
     {"ES", "[spaces(d) [,lines(d)]]", "Extra space", "Mezery mezi znaky a řádky"},

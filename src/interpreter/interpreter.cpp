@@ -573,6 +573,9 @@ void Interpreter::dispatch()
     case code('E', 'S'):
         handleES();
         break;
+    case code('S', 'L'):
+        handleSL();
+        break;
     default:
         break;
     }

@@ -125,6 +125,8 @@ public:
         // Unit vector of the writing direction.
         double runX = 1, runY = 0;
         int origin = 1;
+        // Tangent of the slant of upright strokes (SL).
+        double slant = 0;
         // Extra room between characters and between lines, in cells.
         double extraSpace = 0, extraLines = 0;
         // Where a carriage return goes back to, and where the last label,
@@ -174,6 +176,7 @@ private:
     void handleCP();
     void handleLO();
     void handleES();
+    void handleSL();
     struct LabelFrame;
     LabelFrame labelFrame();
     void labelStart();

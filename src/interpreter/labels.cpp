@@ -1,5 +1,5 @@
 // Labels: LB drawn with the stroke font through the canvas, and the
-// instructions that set labels up (DT, SI, SR, DI, DR, CP, LO, ES).
+// instructions that set labels up (DT, SI, SR, DI, DR, SL, CP, LO, ES).
 #include "interpreter/interpreter.h"
 #include "interpreter/strokefont.h"
 
@@ -110,7 +110,8 @@ void Interpreter::drawLabelLine(const LabelFrame &f, std::string_view text, doub
             Pixel last{};
             for (size_t i = 0; i < stroke.size(); ++i) {
                 double ux = x, uy = y;
-                f.offset(stroke[i].x() * f.width / kGlyphWidth, stroke[i].y() * f.height / kGlyphHeight, ux, uy);
+                const double up = stroke[i].y() * f.height / kGlyphHeight;
+                f.offset(stroke[i].x() * f.width / kGlyphWidth + up * Labels.slant, up, ux, uy);
                 last = pixel(ux, uy);
                 if (i == 0)
                     moveTo(last.column, last.row);
@@ -248,6 +249,13 @@ void Interpreter::handleLO()
     ReadIntParam(n);
     if (n >= 1 && n <= 19 && n == std::trunc(n) && validOrigin(int(n)))
         Labels.origin = int(n);
+}
+
+void Interpreter::handleSL()
+{
+    double slant = 0;
+    ReadIntParam(slant);
+    Labels.slant = slant;
 }
 
 void Interpreter::handleES()

@@ -88,19 +88,25 @@ private Q_SLOTS:
 
 // "L" with one grid unit at one or two pixels: the exact pixels, worked out
 // by hand. Plotter X runs down the image, Y to the right; the glyph's up is
-// plotter Y for the default direction and -X for DI0,1.
+// plotter Y for the default direction and -X for DI0,1. A slant leans the
+// stem forward by the slant times its height.
 void TestInterpreterLabels::knownGlyphPixels_data()
 {
     QTest::addColumn<QList<QByteArray>>("setup");
     QTest::addColumn<int>("zoom");
     QTest::addColumn<int>("unit");
     QTest::addColumn<bool>("upright");
+    QTest::addColumn<int>("slant");
     // 0.2238 cm wide and 0.3357 cm high is one pixel per grid unit (8 x 12)
     // at 100 %; 1119 plotter units are pixel 100.
-    QTest::newRow("small, along X") << QList<QByteArray>{"SI0.2238,0.3357;"} << 100 << 1 << false;
-    QTest::newRow("large, along X") << QList<QByteArray>{"SI0.4476,0.6714;"} << 100 << 2 << false;
-    QTest::newRow("small, along Y") << QList<QByteArray>{"SI0.2238,0.3357;", "DI0,1;"} << 100 << 1 << true;
-    QTest::newRow("zoom 200, along Y") << QList<QByteArray>{"SI0.2238,0.3357;", "DI0,1;"} << 200 << 2 << true;
+    QTest::newRow("small, along X") << QList<QByteArray>{"SI0.2238,0.3357;"} << 100 << 1 << false << 0;
+    QTest::newRow("large, along X") << QList<QByteArray>{"SI0.4476,0.6714;"} << 100 << 2 << false << 0;
+    QTest::newRow("small, along Y") << QList<QByteArray>{"SI0.2238,0.3357;", "DI0,1;"} << 100 << 1 << true << 0;
+    QTest::newRow("zoom 200, along Y") << QList<QByteArray>{"SI0.2238,0.3357;", "DI0,1;"} << 200 << 2 << true << 0;
+    QTest::newRow("slanted 45 degrees") << QList<QByteArray>{"SI0.2238,0.3357;", "DI0,1;", "SL1;"} << 100 << 1
+                                        << true << 1;
+    QTest::newRow("slant back to upright")
+        << QList<QByteArray>{"SI0.2238,0.3357;", "SL1;", "SL;"} << 100 << 1 << false << 0;
 }
 
 void TestInterpreterLabels::knownGlyphPixels()
@@ -109,6 +115,7 @@ void TestInterpreterLabels::knownGlyphPixels()
     QFETCH(int, zoom);
     QFETCH(int, unit);
     QFETCH(bool, upright);
+    QFETCH(int, slant);
     LabelRig r;
     r.host.zoom = zoom;
     QVERIFY(r.runLines(setup));
@@ -118,12 +125,12 @@ void TestInterpreterLabels::knownGlyphPixels()
     QSet<QPoint> expected;
     if (upright) {
         for (int k = 0; k <= 12 * unit; ++k) // the stem, up from the base
-            expected.insert(QPoint(o, o - k));
+            expected.insert(QPoint(o + slant * k, o - k));
         for (int k = 0; k <= 8 * unit; ++k) // the foot, to the right
             expected.insert(QPoint(o + k, o));
     } else {
         for (int k = 0; k <= 12 * unit; ++k) // the stem, rightwards
-            expected.insert(QPoint(o + k, o));
+            expected.insert(QPoint(o + k, o + slant * k));
         for (int k = 0; k <= 8 * unit; ++k) // the foot, downwards
             expected.insert(QPoint(o, o + k));
     }
