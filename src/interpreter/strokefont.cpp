@@ -155,11 +155,7 @@ constexpr AccentSource kAccents[] = {
 };
 
 // The caron of d, t, l and L is written as a small stroke right of the stem.
-struct SideCaron {
-    char16_t letter;
-    const char *strokes;
-};
-constexpr SideCaron kSideCarons[] = {
+constexpr GlyphSource kSideCarons[] = {
     {u'd', "10,12 9,10"},
     {u't', "6,12 5,10"},
     {u'l', "6,12 5,10"},
@@ -230,8 +226,8 @@ bool composeGlyph(QChar c, Glyph &out)
     const char *markText = nullptr;
     bool below = false;
     if (mark == u'\u030C')
-        for (const SideCaron &s : kSideCarons)
-            if (s.letter == base) {
+        for (const GlyphSource &s : kSideCarons)
+            if (s.character == base) {
                 markText = s.strokes;
                 below = true; // already placed on the grid
             }

@@ -1,5 +1,6 @@
 // Labels: LB and the instructions that set it up, drawn on the real canvas
 // and compared with pixel sets and strokes drawn from primitives.
+#include "pixels.h"
 #include "testhost.h"
 
 #include "document/cp1250.h"
@@ -14,9 +15,6 @@ using namespace veldor;
 
 namespace {
 
-constexpr QRgb kWhite = 0xFFFFFF;
-constexpr QRgb kBlack = 0x000000;
-
 // The default character: 0.75 % and 1.5 % of the 10000 x 7200 area, in a
 // cell 1.5 widths wide and two heights high.
 constexpr double kWidth = 75;
@@ -26,14 +24,10 @@ constexpr double kLineFeed = 216;
 // Pixels per plotter unit at 100 %.
 const double kPlain = Interpreter::kPlotterStepMm / Interpreter::kPixelPitchMm;
 
-QSet<QPoint> paintedPixels(const QImage &image, QRgb background = kWhite)
+QSet<QPoint> paintedSet(const QImage &image)
 {
-    QSet<QPoint> out;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF) != background)
-                out.insert(QPoint(x, y));
-    return out;
+    const QList<QPoint> painted = paintedPixels(image);
+    return QSet<QPoint>(painted.begin(), painted.end());
 }
 
 QString describe(const QSet<QPoint> &points)
@@ -134,7 +128,7 @@ void TestInterpreterLabels::knownGlyphPixels()
         for (int k = 0; k <= 8 * unit; ++k) // the foot, downwards
             expected.insert(QPoint(o, o + k));
     }
-    const QSet<QPoint> painted = paintedPixels(r.canvas.image());
+    const QSet<QPoint> painted = paintedSet(r.canvas.image());
     QVERIFY2(painted == expected, qPrintable(QStringLiteral("extra %1 missing %2")
                                                  .arg(describe(QSet<QPoint>(painted).subtract(expected)),
                                                       describe(QSet<QPoint>(expected).subtract(painted)))));
