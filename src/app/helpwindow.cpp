@@ -35,6 +35,8 @@ const CommandRow kCommands[] = {
     {"SC", "[Xmi(i),Xma(i),Ymi(i),Yma(i)]", "Scale", "Uživatelské měřítko"},
     {"PT", "[thickness(d)]", "Pen thickness", "Tloušťka čáry"},
     {"LB", "text ETX", "Label", "Popisek"},
+    {"BL", "text ETX", "Buffer label", "Popisek do zásoby"},
+    {"PB", "—", "Print buffered label", "Vykreslení popisku ze zásoby"},
     {"DT", "[t [,mode(i)]]", "Define label terminator", "Ukončovací znak popisku"},
     {"SI", "[width(d),height(d)]", "Absolute character size", "Absolutní velikost písma"},
     {"SR", "[width(d),height(d)]", "Relative character size", "Relativní velikost písma"},

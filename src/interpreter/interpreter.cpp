@@ -434,7 +434,8 @@ void Interpreter::cutLine()
     std::string &t = m_paramText;
     // Label text and the terminator DT names stand as they are: a ';' or a
     // blank in them is text.
-    if (t.size() >= 2 && ((t[0] == 'L' && t[1] == 'B') || (t[0] == 'D' && t[1] == 'T'))) {
+    const quint16 head = t.size() >= 2 ? code(t[0], t[1]) : 0;
+    if (head == code('L', 'B') || head == code('B', 'L') || head == code('D', 'T')) {
         m_mnemonic[0] = t[0];
         m_mnemonic[1] = t[1];
         m_mnemonicLength = 2;
@@ -548,6 +549,13 @@ void Interpreter::dispatch()
     case code('L', 'B'):
         m_canvas.setPenStyle(LineStyle);
         handleLB();
+        break;
+    case code('B', 'L'):
+        handleBL();
+        break;
+    case code('P', 'B'):
+        m_canvas.setPenStyle(LineStyle);
+        handlePB();
         break;
     case code('D', 'T'):
         handleDT();

@@ -135,6 +135,8 @@ public:
         double returnX = 0, returnY = 0;
         double leftX = 0, leftY = 0;
         bool leftValid = false;
+        // The text of the last BL.
+        std::string buffered;
     };
     LabelSettings Labels;
 
@@ -170,6 +172,10 @@ private:
     // Labels (labels.cpp).
     void resetLabels();
     void handleLB();
+    void handleBL();
+    void handlePB();
+    std::string_view takeLabelText();
+    void drawLabel(std::string_view text);
     void handleDT();
     void handleCharSize(bool relative);
     void handleDirection(bool relative);

@@ -1,5 +1,6 @@
 // Labels: LB drawn with the stroke font through the canvas, and the
-// instructions that set labels up (DT, SI, SR, DI, DR, SL, CP, LO, ES).
+// instructions that set labels up (DT, SI, SR, DI, DR, SL, CP, LO, ES);
+// BL and PB, a label kept for later.
 #include "interpreter/interpreter.h"
 #include "interpreter/strokefont.h"
 
@@ -129,8 +130,8 @@ void Interpreter::drawLabelLine(const LabelFrame &f, std::string_view text, doub
 }
 
 // The text runs to the terminator; an item cut before it (no terminator in
-// it) is drawn as far as it goes, without the ';' it was cut at.
-void Interpreter::handleLB()
+// it) holds the text as far as it goes, without the ';' it was cut at.
+std::string_view Interpreter::takeLabelText()
 {
     std::string_view text = restOfParams();
     m_paramPos = m_paramText.size();
@@ -138,10 +139,24 @@ void Interpreter::handleLB()
     if (end == std::string_view::npos) {
         if (!text.empty() && text.back() == ';')
             text.remove_suffix(1);
-    } else {
-        text = text.substr(0, end + (Labels.printTerminator ? 1 : 0));
+        return text;
     }
+    return text.substr(0, end + (Labels.printTerminator ? 1 : 0));
+}
 
+void Interpreter::handleLB() { drawLabel(takeLabelText()); }
+
+// BL keeps a label for PB to draw, at the pen position PB finds.
+void Interpreter::handleBL()
+{
+    const std::string_view text = takeLabelText();
+    Labels.buffered.assign(text.data(), text.size());
+}
+
+void Interpreter::handlePB() { drawLabel(Labels.buffered); }
+
+void Interpreter::drawLabel(std::string_view text)
+{
     labelStart();
     const LabelFrame f = labelFrame();
     double x = PlotX, y = PlotY;

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void characterPlot();
     void labelOrigin_data();
     void labelOrigin();
+    void bufferedLabel();
     void badParameterKeepsSettings_data();
     void badParameterKeepsSettings();
     void fontCoversAsciiAndCzech();
@@ -397,6 +398,21 @@ void TestInterpreterLabels::labelOrigin()
     // The pen goes on after the last character, on the level it started.
     QCOMPARE(r.in.PlotX, reference.in.PlotX);
     QCOMPARE(r.in.PlotY, 2000.0);
+}
+
+// BL keeps a label, blanks and ";" and all, without drawing or moving;
+// each PB draws it where the pen then is.
+void TestInterpreterLabels::bufferedLabel()
+{
+    LabelRig r;
+    QVERIFY(r.runLines({"PA1000,2000;", "BLa b;c\x03"}));
+    QVERIFY(paintedSet(r.canvas.image()).isEmpty());
+    QCOMPARE(r.in.PlotX, 1000.0);
+    QVERIFY(r.runLines({"PA3000,2000;", "PB;", "PB;"}));
+    LabelRig reference;
+    QVERIFY(reference.runLines({"PA3000,2000;", "LBa b;c\x03", "LBa b;c\x03"}));
+    QCOMPARE(r.canvas.image(), reference.canvas.image());
+    QCOMPARE(r.in.PlotX, 3000 + 10 * kAdvance);
 }
 
 void TestInterpreterLabels::badParameterKeepsSettings_data()
