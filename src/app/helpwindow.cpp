@@ -34,6 +34,7 @@ const CommandRow kCommands[] = {
     {"VS", "[v(d)]", "Velocity select", "Volba rychlosti"},
     {"SC", "[Xmi(i),Xma(i),Ymi(i),Yma(i)]", "Scale", "Uživatelské měřítko"},
     {"PT", "[thickness(d)]", "Pen thickness", "Tloušťka čáry"},
+    {"IP", "[p1x(i),p1y(i) [,p2x(i),p2y(i)]]", "Input P1 and P2 (for labels)", "Body P1 a P2 (pro popisky)"},
     {"LB", "text ETX", "Label", "Popisek"},
     {"BL", "text ETX", "Buffer label", "Popisek do zásoby"},
     {"PB", "—", "Print buffered label", "Vykreslení popisku ze zásoby"},

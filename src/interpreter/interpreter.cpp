@@ -584,6 +584,9 @@ void Interpreter::dispatch()
     case code('S', 'L'):
         handleSL();
         break;
+    case code('I', 'P'):
+        handleIP();
+        break;
     default:
         break;
     }

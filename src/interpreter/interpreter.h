@@ -117,13 +117,19 @@ public:
         static constexpr char kDefaultTerminator = '\x03';
         char terminator = kDefaultTerminator;
         bool printTerminator = false;
-        // Character width and cap height; a character cell is 1.5 widths
-        // wide and two heights high. The plotter's default is 0.75 % and
-        // 1.5 % of its 10000 x 7200 plotting area.
-        static constexpr double kDefaultCharWidth = 75, kDefaultCharHeight = 108;
-        double charWidth = kDefaultCharWidth, charHeight = kDefaultCharHeight;
-        // Unit vector of the writing direction.
-        double runX = 1, runY = 0;
+        // The area from P1 to P2 that relative sizes and directions refer
+        // to; IP sets it.
+        static constexpr double kDefaultAreaWidth = 10000, kDefaultAreaHeight = 7200;
+        double areaWidth = kDefaultAreaWidth, areaHeight = kDefaultAreaHeight;
+        // Character width and cap height: percent of the area (SR, and the
+        // plotter's default of 0.75 and 1.5) or plotter units (SI). A
+        // character cell is 1.5 widths wide and two heights high.
+        bool relativeSize = true;
+        double sizeX = 0.75, sizeY = 1.5;
+        // The writing direction as run and rise: percent of the area (DR)
+        // or plotter units (DI).
+        bool relativeDirection = false;
+        double run = 1, rise = 0;
         int origin = 1;
         // Tangent of the slant of upright strokes (SL).
         double slant = 0;
@@ -182,6 +188,7 @@ private:
     void handleCP();
     void handleLO();
     void handleES();
+    void handleIP();
     void handleSL();
     struct LabelFrame;
     LabelFrame labelFrame();

@@ -10,10 +10,6 @@ namespace veldor {
 
 namespace {
 
-// The plotting area that relative sizes and directions refer to, and the
-// plotter's unit.
-constexpr double kAreaWidth = 10000;
-constexpr double kAreaHeight = 7200;
 constexpr double kUnitsPerCm = 400;
 
 bool validOrigin(int n) { return (n >= 1 && n <= 9) || (n >= 11 && n <= 19); }
@@ -43,14 +39,26 @@ Interpreter::LabelFrame Interpreter::labelFrame()
         return std::isfinite(k) ? k : 0.0;
     };
     const LabelSettings &s = Labels;
+    const double width = s.relativeSize ? s.sizeX / 100 * s.areaWidth : s.sizeX;
+    const double height = s.relativeSize ? s.sizeY / 100 * s.areaHeight : s.sizeY;
+    double run = s.relativeDirection ? s.run / 100 * s.areaWidth : s.run;
+    double rise = s.relativeDirection ? s.rise / 100 * s.areaHeight : s.rise;
+    const double length = std::hypot(run, rise);
+    if (length > 0 && std::isfinite(length)) {
+        run /= length;
+        rise /= length;
+    } else {
+        run = 1;
+        rise = 0;
+    }
     return {perUnit(ScaleX),
             perUnit(ScaleY),
-            s.runX,
-            s.runY,
-            s.charWidth,
-            s.charHeight,
-            1.5 * s.charWidth * (1 + s.extraSpace),
-            2 * s.charHeight * (1 + s.extraLines)};
+            run,
+            rise,
+            width,
+            height,
+            1.5 * width * (1 + s.extraSpace),
+            2 * height * (1 + s.extraLines)};
 }
 
 void Interpreter::resetLabels() { Labels = LabelSettings{}; }
@@ -196,45 +204,61 @@ void Interpreter::handleDT()
     Labels.printTerminator = rest.substr(1).starts_with(",0");
 }
 
-// SI in centimetres, SR in percent of the plotting area; without
+// SI in centimetres, SR in percent of the area from P1 to P2; without
 // parameters the default size. A width without a height is ignored, as
 // the plotter ignores it.
 void Interpreter::handleCharSize(bool relative)
 {
     if (!paramsLeft()) {
-        Labels.charWidth = LabelSettings::kDefaultCharWidth;
-        Labels.charHeight = LabelSettings::kDefaultCharHeight;
+        const LabelSettings defaults;
+        Labels.relativeSize = defaults.relativeSize;
+        Labels.sizeX = defaults.sizeX;
+        Labels.sizeY = defaults.sizeY;
         return;
     }
     double w = 0, h = 0;
     ReadIntParam(w);
     if (!ReadIntParam(h))
         return;
-    Labels.charWidth = relative ? w / 100 * kAreaWidth : w * kUnitsPerCm;
-    Labels.charHeight = relative ? h / 100 * kAreaHeight : h * kUnitsPerCm;
+    Labels.relativeSize = relative;
+    Labels.sizeX = relative ? w : w * kUnitsPerCm;
+    Labels.sizeY = relative ? h : h * kUnitsPerCm;
 }
 
-// DI as run and rise in plotter units, DR in percent of the plotting area.
+// DI as run and rise in plotter units, DR in percent of the area; no
+// direction at all is ignored.
 void Interpreter::handleDirection(bool relative)
 {
+    double run = 1, rise = 0;
+    if (paramsLeft()) {
+        ReadIntParam(run);
+        if (!ReadIntParam(rise) || (run == 0 && rise == 0))
+            return;
+    } else {
+        relative = false;
+    }
+    Labels.relativeDirection = relative;
+    Labels.run = run;
+    Labels.rise = rise;
+}
+
+// P1 and P2 as far as labels use them: relative sizes and directions follow
+// the area between them, also those set before.
+void Interpreter::handleIP()
+{
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     if (!paramsLeft()) {
-        Labels.runX = 1;
-        Labels.runY = 0;
+        Labels.areaWidth = LabelSettings::kDefaultAreaWidth;
+        Labels.areaHeight = LabelSettings::kDefaultAreaHeight;
         return;
     }
-    double run = 0, rise = 0;
-    ReadIntParam(run);
-    if (!ReadIntParam(rise))
+    ReadIntParam(x1);
+    ReadIntParam(y1);
+    // P1 alone moves P2 with it.
+    if (!ReadIntParam(x2) || !ReadIntParam(y2))
         return;
-    if (relative) {
-        run *= kAreaWidth / 100;
-        rise *= kAreaHeight / 100;
-    }
-    const double length = std::hypot(run, rise);
-    if (!(length > 0) || !std::isfinite(length))
-        return;
-    Labels.runX = run / length;
-    Labels.runY = rise / length;
+    Labels.areaWidth = x2 - x1;
+    Labels.areaHeight = y2 - y1;
 }
 
 // CP moves by character cells (lines up when positive); without parameters

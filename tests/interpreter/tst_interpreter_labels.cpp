@@ -296,6 +296,20 @@ void TestInterpreterLabels::penPositionAfterLabel_data()
     QTest::newRow("DR along Y") << QList<QByteArray>{"DR0,1;"} << QByteArray("LBabc\x03") << 1000.0 << 2337.5;
     QTest::newRow("DI; back along X") << QList<QByteArray>{"DI0,1;", "DI;"} << QByteArray("LBabc\x03") << 1337.5
                                       << 2000.0;
+    // Relative sizes and directions follow P1 and P2, also when IP comes
+    // after them; SI does not.
+    QTest::newRow("SR on the IP area") << QList<QByteArray>{"IP0,0,1000,1000;", "SR10,10;"} << QByteArray("LBabc\x03")
+                                       << 1450.0 << 2000.0;
+    QTest::newRow("IP after SR") << QList<QByteArray>{"SR10,10;", "IP500,500,1500,1500;"} << QByteArray("LBabc\x03")
+                                 << 1450.0 << 2000.0;
+    QTest::newRow("IP with P1 only") << QList<QByteArray>{"IP0,0,1000,1000;", "IP5,5;"} << QByteArray("LBabc\x03")
+                                     << 1033.75 << 2000.0;
+    QTest::newRow("SI ignores IP") << QList<QByteArray>{"IP0,0,1000,1000;", "SI0.375,0.5;"} << QByteArray("LBabc\x03")
+                                   << 1675.0 << 2000.0;
+    QTest::newRow("DR on the IP area") << QList<QByteArray>{"IP0,0,10000,0;", "DR1,1;"} << QByteArray("LBabc\x03")
+                                       << 1337.5 << 2000.0;
+    QTest::newRow("IN resets P1 and P2") << QList<QByteArray>{"IP0,0,1000,1000;", "IN;"} << QByteArray("LBabc\x03")
+                                         << 1337.5 << 2000.0;
     QTest::newRow("ES one cell more") << QList<QByteArray>{"ES1;"} << QByteArray("LBabc\x03") << 1675.0 << 2000.0;
     QTest::newRow("ES; back") << QList<QByteArray>{"ES1;", "ES;"} << QByteArray("LBabc\x03") << 1337.5 << 2000.0;
     QTest::newRow("SC halves the user units") << QList<QByteArray>{"SC0,5000,0,3600;"} << QByteArray("LBabc\x03")
