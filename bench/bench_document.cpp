@@ -2,9 +2,12 @@
 // through the window (list view, progress bar).
 //   bench_document generate FILE MB   writes an HP-GL file of about MB megabytes
 //   bench_document core FILE          read + clean + split into the command list
-//   bench_document window FILE        the same through MainWindow::LoadFile, then
-//                                     the switch to the text view and back
+//   bench_document window FILE        the same through MainWindow::LoadFile, and
+//                                     one list edit of each kind
+// (The text view is measured by bench_textview.)
 // Prints one line of figures: seconds, MB/s, peak resident memory.
+#include "rss.h"
+
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "document/commandlist.h"
@@ -17,7 +20,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <sys/resource.h>
 
@@ -30,16 +32,6 @@ double peakRssMb()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_maxrss) / 1024.0;
-}
-
-double currentRssMb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
 }
 
 int generate(const char *path, double megabytes)
@@ -140,17 +132,6 @@ int window(int argc, char **argv, const QString &path)
         std::printf("       insert %.3f s, replace %.3f s, delete %.3f s\n", tInsert / 1e9,
                     (tReplace - tInsert) / 1e9, (e.nsecsElapsed() - tReplace) / 1e9);
     }
-    if (QFileInfo(path).size() > 20 * 1024 * 1024)
-        return 0; // the text view of a big file takes many seconds and gigabytes
-    // The two view switches: the list as text and back.
-    t.restart();
-    windows->Form1->ListBox1DblClick();
-    QApplication::processEvents();
-    const qint64 toText = t.nsecsElapsed();
-    windows->Form1->Memo1DblClick();
-    QApplication::processEvents();
-    std::printf("       text view %.3f s, back to the list %.3f s, peak RSS %.1f MB\n", toText / 1e9,
-                (t.nsecsElapsed() - toText) / 1e9, peakRssMb());
     return 0;
 }
 

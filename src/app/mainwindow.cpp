@@ -4,6 +4,7 @@
 #include "app/helpwindow.h"
 #include "app/imageview.h"
 #include "app/led.h"
+#include "app/textview.h"
 #include "common/errors.h"
 #include "document/commandlist.h"
 #include "plotter/afcomport.h"
@@ -175,10 +176,8 @@ void MainWindow::createControls()
     ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox1->setToolTip(QStringLiteral("Dvojklikem edituj"));
 
-    Memo1 = place(new QPlainTextEdit, "Memo1", 8, 280, 145, 425);
+    Memo1 = place(new TextView, "Memo1", 8, 280, 145, 425);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setTabChangesFocus(false);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setToolTip(QStringLiteral("Dvojklikem ulož"));
     Memo1->hide();
 
@@ -327,6 +326,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
         // then; closing the port under it would fail its next send.
         StopRequested = true;
         m_closeAfterRun = true;
+        event->ignore();
+        return;
+    }
+    bool close = false;
+    ErrorBoundary::run([this, &close] { close = confirmDiscardEdits(); });
+    if (!close) {
         event->ignore();
         return;
     }

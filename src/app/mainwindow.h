@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPlainTextEdit;
+class QCloseEvent;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
@@ -33,6 +34,7 @@ class ImageView;
 class Led;
 class PortComboBox;
 class QueryWindow;
+class TextView;
 
 // The main window (Form1): every control the user works with, the drawing
 // image, and the variables the subsystems share. Handlers are named after
@@ -120,7 +122,7 @@ public:
     QLineEdit *Edit1 = nullptr;
     QPushButton *Nahradit = nullptr;
     QListView *ListBox1 = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
+    TextView *Memo1 = nullptr;
     QLabel *Label6 = nullptr;
     QPushButton *Odloz = nullptr;
     QPushButton *PenButtons[8] = {};
@@ -175,6 +177,12 @@ public:
     // The bytes SaveAs writes: the list in the list view, Memo1 in the
     // text view, each line followed by CR LF.
     QByteArray documentBytes() const;
+    // The list or the text was edited since the last load or save.
+    bool documentEdited() const { return m_documentEdited; }
+    // Before an edited document is replaced or the window closes: asks
+    // "Uložit změny?" and saves when told to. False when the user cancels
+    // (or the save dialog is cancelled).
+    bool confirmDiscardEdits();
 
     QFileDialog *OpenDialog1 = nullptr;
     QFileDialog *SaveDialog1 = nullptr;
@@ -245,8 +253,16 @@ private:
     // Document helpers (mainwindow_document.cpp).
     void loadChosenFile(const QString &fileName);
     void showTextView();
-    void refreshMemo1();
-    void followListInMemo1();
+    bool saveDocument();
+    // Edit1 showing a line of the list; a line longer than Edit1 holds is
+    // shown shortened and read-only, and its full bytes are kept for Enter
+    // and Nahradit.
+    void showLineInEdit1(int index);
+    void setEdit1Text(const QString &text);
+    QByteArray edit1Bytes() const;
+    QByteArray m_edit1FullLine;
+    QString m_edit1Shown;
+    bool m_documentEdited = false;
     void startProgress(const QString &caption, qint64 total);
     void showProgress(qint64 done);
     void stopProgress();

@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 
 #include "app/findreplacedialog.h"
+#include "app/textview.h"
 #include "common/errors.h"
 #include "common/pump.h"
 #include "document/commandlist.h"
@@ -17,11 +18,9 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTextBlock>
 
 #include <climits>
 #include <functional>
@@ -52,31 +51,6 @@ private:
 
 bool isLeftButton(QEvent *event) { return static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton; }
 
-// Memo1's text as bytes, one line per paragraph, each followed by CR LF
-// except a last line that is not ended. The raw text keeps no-break spaces
-// (byte 160) that the plain text would turn into blanks.
-QByteArray memoBytes(const QPlainTextEdit *memo)
-{
-    QString raw = memo->document()->toRawText();
-    QByteArray out;
-    out.reserve(raw.size() + raw.size() / 8);
-    qsizetype lineStart = 0;
-    for (qsizetype i = 0; i <= raw.size(); ++i) {
-        const bool atEnd = i == raw.size();
-        const QChar c = atEnd ? QChar() : raw.at(i);
-        if (atEnd || c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'\n' || c == u'\r') {
-            out += encodeCp1250(QStringView(raw).mid(lineStart, i - lineStart));
-            if (!atEnd) {
-                if (c == u'\r' && i + 1 < raw.size() && raw.at(i + 1) == u'\n')
-                    ++i;
-                out += "\r\n";
-            }
-            lineStart = i + 1;
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 void MainWindow::connectDocumentHandlers()
@@ -104,6 +78,7 @@ void MainWindow::connectDocumentHandlers()
     connect(Nahradit, &QPushButton::clicked, this, ErrorBoundary::guard([this] { NahraditClick(); }));
     connect(Nahradit1, &QAction::triggered, this, ErrorBoundary::guard([this] { Nahradit1Click(); }));
     connect(Edit1, &QLineEdit::returnPressed, this, ErrorBoundary::guard([this] { Edit1KeyPress(13); }));
+    connect(Memo1, &TextView::textEdited, this, [this] { m_documentEdited = true; });
 
     // A click on a line, or the focus item moved with the keyboard. Lines
     // highlighted by a run do not count.
@@ -159,7 +134,26 @@ bool MainWindow::textViewShown() const { return !Memo1->isHidden(); }
 
 QByteArray MainWindow::documentBytes() const
 {
-    return textViewShown() ? memoBytes(Memo1) : m_commandList->text();
+    return textViewShown() ? Memo1->document().bytes() : m_commandList->text();
+}
+
+bool MainWindow::confirmDiscardEdits()
+{
+    if (!m_documentEdited)
+        return true;
+    QMessageBox box(QMessageBox::Question, windowTitle(), QStringLiteral("Uložit změny?"), QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("SaveChanges"));
+    QPushButton *save = box.addButton(QStringLiteral("Uložit"), QMessageBox::AcceptRole);
+    QPushButton *discard = box.addButton(QStringLiteral("Zahodit"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("Zrušit"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == discard)
+        return true;
+    if (box.clickedButton() == save)
+        return saveDocument();
+    return false;
 }
 
 // --- Loading
@@ -168,9 +162,9 @@ void MainWindow::LoadClick()
 {
     if (Running)
         return; // the run reads the list; it must not change under it
-    ListBox1->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
-    m_commandList->clear();
-    Memo1->clear();
+    if (!confirmDiscardEdits())
+        return;
+    // A cancelled dialog leaves the list and the text as they were.
     if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
         return;
     loadChosenFile(OpenDialog1->selectedFiles().constFirst());
@@ -180,23 +174,28 @@ void MainWindow::LoadFile(const QString &fileName)
 {
     if (Running)
         return; // the run reads the list; it must not change under it
-    m_commandList->clear();
-    Memo1->clear();
+    if (!confirmDiscardEdits())
+        return;
     loadChosenFile(fileName);
 }
 
 void MainWindow::loadChosenFile(const QString &chosen)
 {
+    ListBox1->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
+    m_commandList->clear();
+    Memo1->clear();
+    m_documentEdited = false;
     const QString fileName = QFileInfo(chosen).absoluteFilePath();
     SourceText = readPlotFile(fileName);
     m_openFileName = fileName;
-    Edit1->setText(fileName);
+    setEdit1Text(fileName);
     PrevodClick();
     odradClick();
     ListBox1->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
     if (textViewShown())
-        refreshMemo1();
-    Memo1->moveCursor(QTextCursor::Start);
+        Memo1->setFromList(m_commandList->packed());
+    Memo1->moveCursorToStart();
+    m_documentEdited = false;
 }
 
 // The bar's range is an int; a file beyond 2 GB is shown in coarser steps.
@@ -252,25 +251,67 @@ void MainWindow::odradClick()
 
 void MainWindow::SaveAsClick()
 {
-    if (SaveDialog1->exec() == QDialog::Accepted && !SaveDialog1->selectedFiles().isEmpty())
-        writePlotFile(SaveDialog1->selectedFiles().constFirst(), documentBytes());
-    Edit1->setText(m_openFileName);
+    saveDocument();
+    setEdit1Text(m_openFileName);
+}
+
+bool MainWindow::saveDocument()
+{
+    if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
+        return false;
+    writePlotFile(SaveDialog1->selectedFiles().constFirst(), documentBytes());
+    m_documentEdited = false;
+    return true;
 }
 
 // --- List editing
 
+void MainWindow::setEdit1Text(const QString &text)
+{
+    Edit1->setReadOnly(false);
+    Edit1->setText(text);
+    m_edit1FullLine.clear();
+    m_edit1Shown.clear();
+}
+
+void MainWindow::showLineInEdit1(int index)
+{
+    const QByteArrayView line = m_commandList->view(index);
+    if (line.size() <= Edit1->maxLength()) {
+        setEdit1Text(decodeCp1250(line));
+        return;
+    }
+    // Beyond its length limit a line edit would cut the line short, and
+    // laying out megabytes would freeze it.
+    m_edit1Shown = CommandList::shownText(line);
+    Edit1->setText(m_edit1Shown);
+    Edit1->setReadOnly(true);
+    m_edit1FullLine = line.toByteArray();
+}
+
+QByteArray MainWindow::edit1Bytes() const
+{
+    if (!m_edit1FullLine.isNull() && Edit1->text() == m_edit1Shown)
+        return m_edit1FullLine;
+    return encodeCp1250(Edit1->text());
+}
+
 void MainWindow::ListBox1Click()
 {
-    Edit1->setText(decodeCp1250(m_commandList->view(currentLineIndex())));
+    showLineInEdit1(currentLineIndex());
     Nahradit->setText(kDelete);
 }
 
-void MainWindow::ListBox1Exit() { Edit1->clear(); }
+void MainWindow::ListBox1Exit() { setEdit1Text({}); }
 
 void MainWindow::Edit1Click()
 {
-    Edit1->setText(decodeCp1250(m_commandList->view(currentLineIndex())));
     Nahradit->setText(kReplace);
+    // With no line to show (an empty list) Edit1 keeps what is typed in it,
+    // ready to become the first line.
+    if (currentLineIndex() < 0 || m_commandList->count() == 0)
+        return;
+    showLineInEdit1(currentLineIndex());
 }
 
 void MainWindow::Edit1KeyPress(int key)
@@ -281,8 +322,13 @@ void MainWindow::Edit1KeyPress(int key)
         return;
     // An empty list has its focus at 0, where the first line goes.
     const int at = m_commandList->count() == 0 ? 0 : currentLineIndex();
-    m_commandList->insert(at, encodeCp1250(Edit1->text()));
-    followListInMemo1();
+    const QByteArray line = edit1Bytes();
+    m_commandList->insert(at, line);
+    m_documentEdited = true;
+    // The text shown is the document: the same line edit goes there, so
+    // nothing typed in it is lost.
+    if (textViewShown())
+        Memo1->insertLine(at, line);
     ListBox1->setFocus();
 }
 
@@ -290,45 +336,27 @@ void MainWindow::NahraditClick()
 {
     if (Running)
         return; // the run reads the list; it must not change under it
-    if (Nahradit->text() == kDelete)
-        m_commandList->remove(currentLineIndex());
-    else
-        m_commandList->replace(currentLineIndex(), encodeCp1250(Edit1->text()));
-    followListInMemo1();
-}
-
-// A list edit made while the text view is shown (Enter in Edit1, Nahradit
-// in the find-and-replace view) shows there at once, and a save or the
-// switch back to the list keeps it.
-void MainWindow::followListInMemo1()
-{
-    if (textViewShown())
-        refreshMemo1();
-}
-
-// The memo is filled only when it is about to be seen, so that clicks on a
-// list of millions of lines stay instant.
-void MainWindow::refreshMemo1()
-{
-    const int n = m_commandList->count();
-    qsizetype size = 0;
-    for (int i = 0; i < n; ++i)
-        size += m_commandList->view(i).size() + 1;
-    QString text(size, Qt::Uninitialized);
-    QChar *out = text.data();
-    for (int i = 0; i < n; ++i) {
-        const QByteArrayView line = m_commandList->view(i);
-        decodeCp1250Into(line, out);
-        out += line.size();
-        *out++ = u'\n';
+    const int index = currentLineIndex();
+    if (Nahradit->text() == kDelete) {
+        m_commandList->remove(index);
+        if (textViewShown())
+            Memo1->removeLine(index);
+    } else {
+        const QByteArray line = edit1Bytes();
+        m_commandList->replace(index, line);
+        if (textViewShown())
+            Memo1->replaceLine(index, line);
     }
-    Memo1->setPlainText(text);
+    m_documentEdited = true;
 }
 
+// The text is made from the list only when it is about to be seen, so that
+// clicks on a list of millions of lines stay instant; while it is shown it
+// is the document and is never made again from the list.
 void MainWindow::showTextView()
 {
     if (!textViewShown())
-        refreshMemo1();
+        Memo1->setFromList(m_commandList->packed());
     ListBox1->hide();
     Memo1->show();
 }
@@ -338,7 +366,7 @@ void MainWindow::ListBox1DblClick()
     if (Running)
         return; // the run reads the list; it must not change under it
     showTextView();
-    Memo1->verticalScrollBar()->setValue(0);
+    Memo1->scrollToTop();
     Nahradit->setEnabled(false);
     Plotter->setEnabled(false);
     Krok->setEnabled(false);
@@ -348,11 +376,13 @@ void MainWindow::Memo1DblClick()
 {
     if (Running)
         return; // the run reads the list; it must not change under it
-    m_commandList->setPacked(splitTextLines(memoBytes(Memo1)));
+    m_commandList->setPacked(Memo1->document().toList());
     // The rebuilt list starts with its first line as the focus item, as
     // after a load, so a step or an edit has a line to work on.
     ListBox1->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
     Memo1->hide();
+    // The hidden text is made afresh when shown again; its memory goes now.
+    Memo1->clear();
     ListBox1->show();
     Nahradit->setEnabled(true);
     Plotter->setEnabled(true);
@@ -366,7 +396,7 @@ void MainWindow::Nahradit1Click()
     if (Running)
         return; // the run reads the list; it must not change under it
     showTextView();
-    Memo1->moveCursor(QTextCursor::Start);
+    Memo1->moveCursorToStart();
     ReplaceDialog1->show();
     ReplaceDialog1->raise();
     ReplaceDialog1->activateWindow();
@@ -374,11 +404,10 @@ void MainWindow::Nahradit1Click()
 
 bool MainWindow::findInMemo1(const QString &what)
 {
-    QTextCursor cursor = Memo1->textCursor();
-    const qsizetype from = cursor.selectionEnd();
-    // Positions of the raw text are the document's positions: one
-    // character per paragraph break.
-    const qsizetype found = what.isEmpty() ? -1 : Memo1->document()->toRawText().indexOf(what, from, Qt::CaseSensitive);
+    // The text holds Windows-1250 bytes; a character outside the code page
+    // cannot be in it.
+    const QByteArray needle = encodeCp1250(what);
+    const qint64 found = decodeCp1250(needle) == what ? Memo1->document().find(needle, Memo1->selectionEnd()) : -1;
     if (found < 0) {
         QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), QStringLiteral("Text not found"),
                         QMessageBox::Ok, this);
@@ -387,9 +416,7 @@ bool MainWindow::findInMemo1(const QString &what)
         return false;
     }
     Memo1->setFocus();
-    cursor.setPosition(static_cast<int>(found));
-    cursor.setPosition(static_cast<int>(found + what.size()), QTextCursor::KeepAnchor);
-    Memo1->setTextCursor(cursor);
+    Memo1->setSelection(found, found + needle.size());
     return true;
 }
 
@@ -405,9 +432,7 @@ void MainWindow::ReplaceDialog1Replace()
 {
     if (!findInMemo1(ReplaceDialog1->findText()))
         return;
-    QTextCursor cursor = Memo1->textCursor();
-    cursor.insertText(ReplaceDialog1->replaceText());
-    Memo1->setTextCursor(cursor);
+    Memo1->insertText(ReplaceDialog1->replaceText());
 }
 
 } // namespace veldor

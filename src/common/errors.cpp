@@ -6,9 +6,30 @@
 
 namespace veldor {
 
-void throwConversionError(const QString &token)
+QString quoteInput(QStringView text)
 {
-    throw Error(QStringLiteral("'%1' is not a valid integer value").arg(token));
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        QString piece;
+        if (c < 32 || c == 127)
+            piece = QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
+        else
+            piece = QChar(c);
+        // Room for "…" is kept unless this is the last character.
+        const qsizetype room = i + 1 == text.size() ? kQuotedMaxChars : kQuotedMaxChars - 1;
+        if (out.size() + piece.size() > room) {
+            out += u'…';
+            return out;
+        }
+        out += piece;
+    }
+    return out;
+}
+
+void throwConversionError(QStringView token)
+{
+    throw Error(QStringLiteral("'%1' is not a valid integer value").arg(quoteInput(token)));
 }
 
 void throwListIndexError(qint64 index)

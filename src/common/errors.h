@@ -21,8 +21,15 @@ private:
     QByteArray m_utf8;
 };
 
-// "'%s' is not a valid integer value"
-[[noreturn]] void throwConversionError(const QString &token);
+// Input or a plotter reply as a message shows it: control bytes (below 32,
+// and DEL) written as "\x1b", so a reply cannot drive the terminal or the
+// error box, and at most kQuotedMaxChars characters, the last one "…" when
+// the text is longer.
+inline constexpr qsizetype kQuotedMaxChars = 60;
+QString quoteInput(QStringView text);
+
+// "'%s' is not a valid integer value", the token quoted by quoteInput.
+[[noreturn]] void throwConversionError(QStringView token);
 // "List index out of bounds (%d)"
 [[noreturn]] void throwListIndexError(qint64 index);
 

@@ -31,9 +31,7 @@ void CommandList::checkIndex(int index, int limit) const
 QByteArrayView CommandList::view(int index) const
 {
     checkIndex(index, count());
-    const auto b = static_cast<qsizetype>(m_lines.starts[index]);
-    const auto e = static_cast<qsizetype>(m_lines.starts[index + 1]);
-    return QByteArrayView(m_lines.data.constData() + b, e - b);
+    return m_lines.at(index);
 }
 
 QByteArray CommandList::at(int index) const { return view(index).toByteArray(); }
@@ -64,25 +62,44 @@ void CommandList::clear() { setPacked({}); }
 
 void CommandList::append(const QByteArray &item) { insert(count(), item); }
 
-// Edits move the tail of the buffer: a few milliseconds even for a list of
-// millions of lines, and a user edits one line at a time.
-void CommandList::shiftStarts(int from, qint64 delta)
+void PackedLines::replaceLines(int first, int count, const QList<QByteArray> &items)
 {
-    for (auto it = m_lines.starts.begin() + from; it != m_lines.starts.end(); ++it)
-        *it = static_cast<PackedLines::Offset>(*it + delta);
-}
+    const qsizetype from = static_cast<qsizetype>(starts[size_t(first)]);
+    const qsizetype to = static_cast<qsizetype>(starts[size_t(first + count)]);
+    qsizetype added = 0;
+    for (const QByteArray &item : items)
+        added += item.size();
+    checkSize(qint64(data.size()) - (to - from) + added);
 
-void CommandList::checkGrowth(qint64 delta) const { PackedLines::checkSize(m_lines.data.size() + delta); }
+    QByteArray joined;
+    joined.reserve(added);
+    for (const QByteArray &item : items)
+        joined.append(item);
+    data.replace(from, to - from, joined);
+
+    // The starts of the new items, then the tail shifted by the change.
+    std::vector<Offset> newStarts;
+    newStarts.reserve(size_t(items.size()));
+    Offset at = static_cast<Offset>(from);
+    for (const QByteArray &item : items) {
+        newStarts.push_back(at);
+        at = static_cast<Offset>(at + item.size());
+    }
+    const auto firstIt = starts.begin() + first;
+    const auto pos = starts.insert(starts.erase(firstIt, firstIt + count), newStarts.begin(), newStarts.end());
+    const qint64 delta = added - (to - from);
+    if (delta != 0) {
+        for (auto it = pos + static_cast<std::ptrdiff_t>(newStarts.size()); it != starts.end(); ++it)
+            *it = static_cast<Offset>(*it + delta);
+    }
+}
 
 void CommandList::insert(int index, const QByteArray &item)
 {
     checkIndex(index, count() + 1);
-    checkGrowth(item.size());
+    PackedLines::checkSize(qint64(m_lines.data.size()) + item.size());
     beginInsertRows({}, index, index);
-    const PackedLines::Offset pos = m_lines.starts[index];
-    m_lines.data.insert(static_cast<qsizetype>(pos), item);
-    m_lines.starts.insert(m_lines.starts.begin() + index, pos);
-    shiftStarts(index + 1, item.size());
+    m_lines.replaceLines(index, 0, {item});
     endInsertRows();
 }
 
@@ -90,22 +107,14 @@ void CommandList::remove(int index)
 {
     checkIndex(index, count());
     beginRemoveRows({}, index, index);
-    const qint64 pos = m_lines.starts[index];
-    const qint64 len = m_lines.starts[index + 1] - pos;
-    m_lines.data.remove(static_cast<qsizetype>(pos), static_cast<qsizetype>(len));
-    m_lines.starts.erase(m_lines.starts.begin() + index);
-    shiftStarts(index, -len);
+    m_lines.replaceLines(index, 1, {});
     endRemoveRows();
 }
 
 void CommandList::replace(int index, const QByteArray &item)
 {
     checkIndex(index, count());
-    const qint64 pos = m_lines.starts[index];
-    const qint64 len = m_lines.starts[index + 1] - pos;
-    checkGrowth(item.size() - len);
-    m_lines.data.replace(static_cast<qsizetype>(pos), static_cast<qsizetype>(len), item);
-    shiftStarts(index + 1, item.size() - len);
+    m_lines.replaceLines(index, 1, {item});
     const QModelIndex i = createIndex(index, 0);
     Q_EMIT dataChanged(i, i);
 }
@@ -127,7 +136,14 @@ QVariant CommandList::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= count())
         return {};
-    return decodeCp1250(view(index.row()));
+    return shownText(view(index.row()));
+}
+
+QString CommandList::shownText(QByteArrayView item)
+{
+    if (item.size() <= kShownChars)
+        return decodeCp1250(item);
+    return decodeCp1250(item.first(kShownChars)) + QStringLiteral("… (%1 znaků)").arg(item.size());
 }
 
 } // namespace veldor

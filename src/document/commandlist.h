@@ -21,8 +21,17 @@ struct PackedLines {
     std::vector<Offset> starts{0};
 
     int count() const { return static_cast<int>(starts.size()) - 1; }
+    QByteArrayView at(int index) const
+    {
+        const auto b = static_cast<qsizetype>(starts[size_t(index)]);
+        return QByteArrayView(data.constData() + b, static_cast<qsizetype>(starts[size_t(index) + 1]) - b);
+    }
     // Raises "Out of memory" beyond kMaxBytes.
     void append(QByteArrayView item);
+    // Items [first, first + count) give way to the new ones. Moves the tail
+    // of the buffer: a few milliseconds even for millions of lines, and a
+    // user edits one place at a time. Raises "Out of memory" beyond kMaxBytes.
+    void replaceLines(int first, int count, const QList<QByteArray> &items);
     static void checkSize(qint64 bytes);
 };
 
@@ -51,14 +60,19 @@ public:
     void replace(int index, const QByteArray &item);
     // The items, each followed by CR LF.
     QByteArray text() const;
+    const PackedLines &packed() const { return m_lines; }
+
+    // What the list shows of an item: the whole text, or for a long one its
+    // first kShownChars characters with "…" and its length, so that a line
+    // of megabytes costs no more to paint than a short one.
+    static constexpr qsizetype kShownChars = 300;
+    static QString shownText(QByteArrayView item);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
     void checkIndex(int index, int limit) const;
-    void shiftStarts(int from, qint64 delta);
-    void checkGrowth(qint64 delta) const;
 
     PackedLines m_lines;
 };

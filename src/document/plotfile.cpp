@@ -7,7 +7,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace veldor {
 
@@ -119,22 +124,80 @@ PackedLines splitTextLines(QByteArrayView text)
     return lines;
 }
 
+namespace {
+
+[[noreturn]] void throwTooLarge(const QString &fileName, qint64 size)
+{
+    throw Error(QStringLiteral("File %1 is too large to open (%2 MB); the limit is %3 MB")
+                    .arg(fileName)
+                    .arg(size >> 20)
+                    .arg(kMaxPlotFileBytes >> 20));
+}
+
+[[noreturn]] void throwNotRegular(const QString &fileName)
+{
+    throw Error(QStringLiteral("%1 není běžný soubor").arg(fileName));
+}
+
+// Closes the descriptor on every way out.
+struct FileDescriptor {
+    int fd = -1;
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
 QByteArray readPlotFile(const QString &fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
+    const QByteArray path = QFile::encodeName(fileName);
+    // A FIFO without a writer would block the open, a device would never
+    // end: only regular files are read. The check before the open names a
+    // socket too (which cannot be opened); the one after it covers a file
+    // replaced in between. O_NONBLOCK keeps that open from waiting.
+    struct stat st {};
+    if (::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        throwNotRegular(fileName);
+    FileDescriptor file;
+    file.fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file.fd < 0)
         throw Error(QStringLiteral("Cannot open file %1").arg(fileName));
+    if (::fstat(file.fd, &st) != 0)
+        throw Error(QStringLiteral("Cannot open file %1").arg(fileName));
+    if (!S_ISREG(st.st_mode))
+        throwNotRegular(fileName);
     // Loading takes about twice the file's size; past this a file is not a
     // plot anyone meant to preview, and reading it could take the machine down.
-    if (f.size() > kMaxPlotFileBytes)
-        throw Error(QStringLiteral("File %1 is too large to open (%2 MB); the limit is %3 MB")
-                        .arg(fileName)
-                        .arg(f.size() >> 20)
-                        .arg(kMaxPlotFileBytes >> 20));
-    PackedLines::checkSize(f.size());
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot open file %1").arg(fileName));
+    if (st.st_size > kMaxPlotFileBytes)
+        throwTooLarge(fileName, st.st_size);
+    PackedLines::checkSize(st.st_size);
+
+    // The read stops one byte past the limit, so a file that grows while
+    // it is read cannot take more memory than that.
+    QByteArray bytes;
+    bytes.resize(static_cast<qsizetype>(st.st_size) + 1);
+    qint64 got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > kMaxPlotFileBytes)
+                throwTooLarge(fileName, got);
+            bytes.resize(static_cast<qsizetype>(std::min<qint64>(kMaxPlotFileBytes + 1, got * 2 + 4096)));
+        }
+        const ssize_t n = ::read(file.fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw Error(QStringLiteral("Cannot open file %1").arg(fileName));
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got > kMaxPlotFileBytes)
+        throwTooLarge(fileName, got);
+    bytes.truncate(static_cast<qsizetype>(got));
     return bytes;
 }
 

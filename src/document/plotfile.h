@@ -35,8 +35,9 @@ PackedLines splitTextLines(QByteArrayView text);
 // The largest plot file that is opened.
 inline constexpr qint64 kMaxPlotFileBytes = qint64(1) << 30;
 
-// Reads a whole file; raises "Cannot open file %s", or a plain message for
-// a file above kMaxPlotFileBytes.
+// Reads a whole regular file; raises "Cannot open file %s", "%s není běžný
+// soubor" for a FIFO, device, socket or folder, or a plain message for a
+// file above kMaxPlotFileBytes (also one that grows past it while read).
 QByteArray readPlotFile(const QString &fileName);
 // Writes through a temporary file renamed over the target, so a failed
 // write leaves an existing file as it was; raises "Cannot create file %s".

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "app/textview.h"
 #include "common/errors.h"
 
 #include <QDir>

@@ -3,6 +3,7 @@
 #include "app/findreplacedialog.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "app/textview.h"
 #include "common/errors.h"
 #include "common/pump.h"
 #include "document/commandlist.h"
@@ -32,6 +33,9 @@ class ModalAnswerer : public QObject {
 public:
     QStringList fileNames;
     QStringList messages;
+    // Captions of the buttons to press in the next message boxes; with
+    // none queued, Yes or OK.
+    QStringList buttons;
 
     ModalAnswerer() { tick(); }
 
@@ -55,7 +59,22 @@ private:
         } else if (auto *mb = qobject_cast<QMessageBox *>(w)) {
             messages << mb->text();
             QAbstractButton *b = mb->button(QMessageBox::Yes);
-            (b ? b : mb->button(QMessageBox::Ok))->click();
+            if (!buttons.isEmpty()) {
+                const QString caption = buttons.takeFirst();
+                b = nullptr;
+                for (QAbstractButton *candidate : mb->buttons())
+                    if (candidate->text() == caption)
+                        b = candidate;
+            }
+            if (!b)
+                b = mb->button(QMessageBox::Ok);
+            if (!b) {
+                // No button of that name: fail visibly instead of hanging.
+                messages << QStringLiteral("no button to press");
+                mb->reject();
+                return;
+            }
+            b->click();
         }
     }
 };
@@ -88,7 +107,7 @@ private Q_SLOTS:
     void cleanup();
 
     void loadThroughDialog();
-    void loadCancelledEmptiesList();
+    void loadCancelledKeepsList();
     void loadMissingFile();
     void clickShowsLineAndDeletes();
     void editAndReplaceLine();
@@ -106,6 +125,12 @@ private Q_SLOTS:
     void findThenReplaceTakesNext();
     void findIsCaseSensitive();
     void replaceAllChangesOnePerPress();
+    void listEditKeepsTypedText_data();
+    void listEditKeepsTypedText();
+    void replaceThenListEditKeepsReplacement();
+    void editedDocumentAsks_data();
+    void editedDocumentAsks();
+    void longLineShownShortKeptWhole();
 
 private:
     MainWindow &form() { return *m_windows->Form1; }
@@ -167,14 +192,18 @@ void TestDocumentWindow::loadThroughDialog()
     QVERIFY(!form().textViewShown());
 }
 
-void TestDocumentWindow::loadCancelledEmptiesList()
+void TestDocumentWindow::loadCancelledKeepsList()
 {
     loadText("IN;SP1;");
-    QCOMPARE(form().commandList().count(), 2);
+    clickLine(1);
+    QTest::mouseClick(form().Nahradit, Qt::LeftButton); // an edit: deletes SP1;
+    form().ListBox1DblClick();
     ModalAnswerer answer; // no name queued: cancel
+    answer.buttons << QStringLiteral("Zahodit");
     form().LoadClick();
-    QCOMPARE(form().commandList().count(), 0);
-    QVERIFY(form().Memo1->toPlainText().isEmpty());
+    QCOMPARE(answer.messages, QStringList{QStringLiteral("Uložit změny?")});
+    QCOMPARE(items(form().commandList()), QList<QByteArray>{"IN;"});
+    QCOMPARE(form().Memo1->toPlainText(), QStringLiteral("IN;\n"));
 }
 
 void TestDocumentWindow::loadMissingFile()
@@ -248,9 +277,15 @@ void TestDocumentWindow::noCurrentLine()
 {
     form().commandList().clear();
     ErrorBoundary::run([&] { form().ListBox1Click(); });
-    ErrorBoundary::run([&] { form().Edit1Click(); });
     ErrorBoundary::run([&] { form().NahraditClick(); });
-    QCOMPARE(m_errors, QStringList(3, QStringLiteral("List index out of bounds (-1)")));
+    QCOMPARE(m_errors, QStringList(2, QStringLiteral("List index out of bounds (-1)")));
+    // A click into Edit1 has nothing to show and leaves what is typed there.
+    m_errors.clear();
+    form().Edit1->setText(QStringLiteral("IN;"));
+    QTest::mouseClick(form().Edit1, Qt::LeftButton);
+    QVERIFY(m_errors.isEmpty());
+    QCOMPARE(form().Edit1->text(), QStringLiteral("IN;"));
+    QCOMPARE(form().Nahradit->text(), QStringLiteral("Nahraď"));
 }
 
 void TestDocumentWindow::enterOnEmptyListAddsFirstLine()
@@ -291,9 +326,9 @@ void TestDocumentWindow::switchViews()
     for (QPushButton *b : {form().Nahradit, form().Plotter, form().Krok})
         QVERIFY(!b->isEnabled());
 
-    QTextCursor c = form().Memo1->textCursor();
-    c.movePosition(QTextCursor::End);
-    c.insertText(QStringLiteral("PU;\nPD;\nPU;PD;"));
+    const qint64 end = form().Memo1->document().length();
+    form().Memo1->setSelection(end, end);
+    form().Memo1->insertText(QStringLiteral("PU;\nPD;\nPU;PD;"));
     QTest::mouseDClick(form().Memo1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(!form().textViewShown());
     QVERIFY(form().Memo1->isHidden());
@@ -401,7 +436,7 @@ void TestDocumentWindow::replaceWorksThroughText()
     form().ReplaceDialog1->ReplaceEdit->setText(QStringLiteral("PD"));
     QTest::mouseClick(form().ReplaceDialog1->ReplaceButton, Qt::LeftButton);
     QCOMPARE(form().Memo1->toPlainText(), QStringLiteral("PD10,10;\nPA20,20;\n"));
-    QCOMPARE(form().Memo1->textCursor().position(), 2);
+    QCOMPARE(form().Memo1->cursorPosition(), 2);
     QTest::mouseClick(form().ReplaceDialog1->ReplaceButton, Qt::LeftButton);
     QCOMPARE(form().Memo1->toPlainText(), QStringLiteral("PD10,10;\nPD20,20;\n"));
     QVERIFY(answer.messages.isEmpty());
@@ -422,17 +457,17 @@ void TestDocumentWindow::findThenReplaceTakesNext()
     form().ReplaceDialog1->FindEdit->setText(QStringLiteral("PA"));
     form().ReplaceDialog1->ReplaceEdit->setText(QStringLiteral("PD"));
     QTest::mouseClick(form().ReplaceDialog1->FindNextButton, Qt::LeftButton);
-    QCOMPARE(form().Memo1->textCursor().selectionStart(), 0);
-    QCOMPARE(form().Memo1->textCursor().selectedText(), QStringLiteral("PA"));
+    QCOMPARE(form().Memo1->selectionStart(), 0);
+    QCOMPARE(form().Memo1->selectedText(), QStringLiteral("PA"));
     QTest::mouseClick(form().ReplaceDialog1->ReplaceButton, Qt::LeftButton);
     QCOMPARE(form().Memo1->toPlainText(), QStringLiteral("PA10,10;\nPD20,20;\nPA30,30;\n"));
     // Find next goes on behind the caret and does not wrap round.
     QTest::mouseClick(form().ReplaceDialog1->FindNextButton, Qt::LeftButton);
-    QCOMPARE(form().Memo1->textCursor().selectionStart(), 18);
+    QCOMPARE(form().Memo1->selectionStart(), 18);
     QTest::mouseClick(form().ReplaceDialog1->FindNextButton, Qt::LeftButton);
     QCOMPARE(answer.messages, QStringList{QStringLiteral("Text not found")});
-    QCOMPARE(form().Memo1->textCursor().selectionStart(), 18);
-    QCOMPARE(form().Memo1->textCursor().selectedText(), QStringLiteral("PA"));
+    QCOMPARE(form().Memo1->selectionStart(), 18);
+    QCOMPARE(form().Memo1->selectedText(), QStringLiteral("PA"));
 }
 
 void TestDocumentWindow::findIsCaseSensitive()
@@ -446,7 +481,7 @@ void TestDocumentWindow::findIsCaseSensitive()
     // Inside a longer word it is found.
     form().ReplaceDialog1->FindEdit->setText(QStringLiteral("A1;"));
     form().ReplaceDialog1Find();
-    QCOMPARE(form().Memo1->textCursor().selectionStart(), 11);
+    QCOMPARE(form().Memo1->selectionStart(), 11);
     // An empty text to find is never found.
     form().ReplaceDialog1->FindEdit->clear();
     form().ReplaceDialog1Find();
@@ -462,6 +497,180 @@ void TestDocumentWindow::replaceAllChangesOnePerPress()
     form().ReplaceDialog1->ReplaceEdit->setText(QStringLiteral("PU"));
     QTest::mouseClick(form().ReplaceDialog1->ReplaceAllButton, Qt::LeftButton);
     QCOMPARE(form().Memo1->toPlainText(), QStringLiteral("PU1;\nPA2;\nPA3;\n"));
+    QVERIFY(m_errors.isEmpty());
+}
+
+// With the text shown, a line edit from Edit1 goes into the text as the
+// same line edit: what was typed there stays.
+void TestDocumentWindow::listEditKeepsTypedText_data()
+{
+    QTest::addColumn<bool>("findView");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("text view, Enter") << false << "enter" << "IN;\nSP1;\nSP1;\nPA1,1;\nPU;";
+    QTest::newRow("find view, Enter") << true << "enter" << "IN;\nSP1;\nSP1;\nPA1,1;\nPU;";
+    QTest::newRow("find view, Vymaž") << true << "delete" << "IN;\nPA1,1;\nPU;";
+    QTest::newRow("find view, Nahraď") << true << "replace" << "IN;\nSP9;\nPA1,1;\nPU;";
+}
+
+void TestDocumentWindow::listEditKeepsTypedText()
+{
+    QFETCH(bool, findView);
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    loadText("IN;SP1;PA1,1;");
+    clickLine(1);
+    ModalAnswerer answer;
+    if (findView) {
+        form().Nahradit1Click();
+        form().ReplaceDialog1->hide();
+    } else {
+        QTest::mouseDClick(form().ListBox1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    }
+    QVERIFY(form().textViewShown());
+    const qint64 end = form().Memo1->document().length();
+    form().Memo1->setSelection(end, end);
+    QTest::keyClicks(form().Memo1, QStringLiteral("PU;"));
+
+    if (edit != u"delete")
+        QTest::mouseClick(form().Edit1, Qt::LeftButton);
+    if (edit == u"enter") {
+        QTest::keyClick(form().Edit1, Qt::Key_Return);
+    } else {
+        if (edit == u"replace")
+            form().Edit1->setText(QStringLiteral("SP9;"));
+        QTest::mouseClick(form().Nahradit, Qt::LeftButton);
+    }
+    QVERIFY(m_errors.isEmpty());
+    QCOMPARE(form().Memo1->toPlainText(), text);
+    // Back to the list, the text is the list.
+    QTest::mouseDClick(form().Memo1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QList<QByteArray> lines;
+    for (const QString &line : text.split(u'\n'))
+        lines << line.toLatin1();
+    QCOMPARE(items(form().commandList()), lines);
+}
+
+void TestDocumentWindow::replaceThenListEditKeepsReplacement()
+{
+    loadText("PA1;PU;PA2;");
+    const QString path = form().Edit1->text();
+    ModalAnswerer answer;
+    form().Nahradit1Click();
+    form().ReplaceDialog1->FindEdit->setText(QStringLiteral("PA2"));
+    form().ReplaceDialog1->ReplaceEdit->setText(QStringLiteral("PD2"));
+    QTest::mouseClick(form().ReplaceDialog1->ReplaceButton, Qt::LeftButton);
+    form().ReplaceDialog1->hide();
+    // Nahraď puts Edit1's text (the file's name) into the first line, of
+    // the list and of the text alike; the replacement further down stays.
+    QTest::mouseClick(form().Nahradit, Qt::LeftButton);
+    QCOMPARE(form().Memo1->toPlainText(), path + QStringLiteral("\nPU;\nPD2;\n"));
+    QCOMPARE(form().commandList().at(0), path.toLatin1());
+    QVERIFY(answer.messages.isEmpty());
+}
+
+// An edit not yet saved is not dropped without a question, by Load, by a
+// file dropped on the window or by closing it.
+void TestDocumentWindow::editedDocumentAsks_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QStringList>("fileNames"); // "save" and "other" stand for the test's files
+    QTest::addColumn<QList<QByteArray>>("after");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<int>("questions");
+    const QList<QByteArray> edited{"IN;"};
+    const QList<QByteArray> other{"PU;"};
+    QTest::newRow("load, Zahodit") << "load" << QStringList{"Zahodit"} << QStringList{"other"} << other << QByteArray() << 1;
+    QTest::newRow("load, Zrušit") << "load" << QStringList{"Zrušit"} << QStringList{"other"} << edited << QByteArray() << 1;
+    QTest::newRow("load, Uložit") << "load" << QStringList{"Uložit"} << QStringList{"save", "other"} << other
+                                  << QByteArray("IN;\r\n") << 1;
+    QTest::newRow("load, Uložit, save cancelled") << "load" << QStringList{"Uložit"} << QStringList{""} << edited
+                                                  << QByteArray() << 1;
+    QTest::newRow("load after a save") << "save, load" << QStringList{} << QStringList{"save", "other"} << other
+                                       << QByteArray("IN;\r\n") << 0;
+    QTest::newRow("drop, Zrušit") << "drop" << QStringList{"Zrušit"} << QStringList{} << edited << QByteArray() << 1;
+    QTest::newRow("drop, Zahodit") << "drop" << QStringList{"Zahodit"} << QStringList{} << other << QByteArray() << 1;
+    QTest::newRow("close, Zrušit") << "close" << QStringList{"Zrušit"} << QStringList{} << edited << QByteArray() << 1;
+    QTest::newRow("close, Uložit") << "close" << QStringList{"Uložit"} << QStringList{"save"} << edited
+                                   << QByteArray("IN;\r\n") << 1;
+}
+
+void TestDocumentWindow::editedDocumentAsks()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, buttons);
+    QFETCH(QStringList, fileNames);
+    QFETCH(QList<QByteArray>, after);
+    QFETCH(QByteArray, saved);
+    QFETCH(int, questions);
+    const QString otherFile = writeFile(*m_dir, QStringLiteral("other.plt"), "PU;");
+    const QString saveFile = m_dir->filePath(QStringLiteral("saved.plt"));
+    loadText("IN;SP1;");
+    QVERIFY(!form().documentEdited());
+    clickLine(1);
+    QTest::mouseClick(form().Nahradit, Qt::LeftButton); // deletes SP1;
+    QVERIFY(form().documentEdited());
+
+    ModalAnswerer answer;
+    answer.buttons = buttons;
+    for (const QString &name : fileNames)
+        answer.fileNames << (name == u"save" ? saveFile : name == u"other" ? otherFile : QString());
+    bool closed = false;
+    if (action == u"save, load") {
+        form().SaveAsClick();
+        QVERIFY(!form().documentEdited());
+        form().LoadClick();
+    } else if (action == u"load") {
+        form().LoadClick();
+    } else if (action == u"drop") {
+        form().openFileLater(otherFile);
+        QTRY_VERIFY(answer.messages.size() == questions);
+        QCoreApplication::processEvents();
+    } else {
+        closed = form().close();
+    }
+    QVERIFY(m_errors.isEmpty());
+    QCOMPARE(answer.messages, QStringList(questions, QStringLiteral("Uložit změny?")));
+    QCOMPARE(items(form().commandList()), after);
+    QCOMPARE(QFile::exists(saveFile), !saved.isEmpty());
+    if (!saved.isEmpty())
+        QCOMPARE(readPlotFile(saveFile), saved);
+    if (action == u"close")
+        QCOMPARE(closed, !saved.isEmpty());
+    // A load or a save leaves nothing edited.
+    QCOMPARE(form().documentEdited(), after == QList<QByteArray>{"IN;"} && saved.isEmpty());
+}
+
+// A line of megabytes is shown shortened, in the list and in Edit1, and
+// kept whole everywhere else.
+void TestDocumentWindow::longLineShownShortKeptWhole()
+{
+    const QByteArray longLine = "PD" + QByteArray(100000, '1') + ';';
+    loadText("IN;" + longLine);
+    const QString shown = form().commandList().data(form().commandList().index(1)).toString();
+    QCOMPARE(shown, QStringLiteral("PD") + QString(298, u'1') + QStringLiteral("… (100003 znaků)"));
+    QCOMPARE(form().commandList().data(form().commandList().index(0)).toString(), QStringLiteral("IN;"));
+
+    clickLine(1);
+    QTest::mouseClick(form().Edit1, Qt::LeftButton);
+    QCOMPARE(form().Edit1->text(), shown);
+    QVERIFY(form().Edit1->isReadOnly());
+    // Enter copies the whole line, Nahraď keeps it whole.
+    QTest::keyClick(form().Edit1, Qt::Key_Return);
+    clickLine(2);
+    QTest::mouseClick(form().Edit1, Qt::LeftButton);
+    QTest::mouseClick(form().Nahradit, Qt::LeftButton);
+    QCOMPARE(items(form().commandList()), (QList<QByteArray>{"IN;", longLine, longLine}));
+    QCOMPARE(form().documentBytes(), "IN;\r\n" + longLine + "\r\n" + longLine + "\r\n");
+    // A short line makes Edit1 editable again.
+    clickLine(0);
+    QTest::mouseClick(form().Edit1, Qt::LeftButton);
+    QVERIFY(!form().Edit1->isReadOnly());
+    QCOMPARE(form().Edit1->text(), QStringLiteral("IN;"));
+    // The text view holds it whole too.
+    form().ListBox1DblClick();
+    QCOMPARE(form().Memo1->document().line(1).size(), longLine.size());
     QVERIFY(m_errors.isEmpty());
 }
 

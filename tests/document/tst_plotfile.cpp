@@ -5,9 +5,20 @@
 #include "document/cp1250.h"
 #include "document/plotfile.h"
 
+#include <QDir>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <future>
+#include <memory>
+#include <thread>
 
 using namespace veldor;
 
@@ -48,6 +59,8 @@ private Q_SLOTS:
     void unwritableTarget();
     void missingFile();
     void oversizedFileRefused();
+    void nonRegularFileRefused_data();
+    void nonRegularFileRefused();
 };
 
 void TestPlotFile::cleanAndSplit_data()
@@ -305,6 +318,60 @@ void TestPlotFile::oversizedFileRefused()
     } catch (const Error &e) {
         QCOMPARE(e.message(), QStringLiteral("File %1 is too large to open (1024 MB); the limit is 1024 MB").arg(name));
     }
+}
+
+// Each kind of file that is not a regular one is refused at once, without
+// reading: a FIFO without a writer would block, /dev/zero never ends.
+void TestPlotFile::nonRegularFileRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO without a writer") << "fifo";
+    QTest::newRow("character device") << "device";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("socket") << "socket";
+}
+
+void TestPlotFile::nonRegularFileRefused()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString name = dir.filePath(kind);
+    int socketFd = -1;
+    if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+    } else if (kind == u"device") {
+        name = QStringLiteral("/dev/zero");
+    } else if (kind == u"folder") {
+        QVERIFY(QDir().mkdir(name));
+    } else {
+        socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(name);
+        QVERIFY(size_t(path.size()) < sizeof addr.sun_path);
+        std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+        QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    }
+    // Read on a thread of its own, so that a read that blocks (or never
+    // ends) fails the test instead of hanging it; a writer opened then
+    // releases a FIFO.
+    auto result = std::make_shared<std::promise<QString>>();
+    std::future<QString> read = result->get_future();
+    std::thread([name, result] {
+        try {
+            readPlotFile(name);
+            result->set_value(QStringLiteral("read without an error"));
+        } catch (const Error &e) {
+            result->set_value(e.message());
+        }
+    }).detach();
+    const bool finished = read.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    if (!finished && kind == u"fifo")
+        ::close(::open(QFile::encodeName(name).constData(), O_WRONLY | O_NONBLOCK));
+    if (socketFd >= 0)
+        ::close(socketFd);
+    QVERIFY2(finished, "the read blocked");
+    QCOMPARE(read.get(), QStringLiteral("%1 není běžný soubor").arg(name));
 }
 
 QTEST_GUILESS_MAIN(TestPlotFile)

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTextStream>
 
+#include <sys/stat.h>
+
 using namespace veldor;
 
 namespace {
@@ -35,6 +37,7 @@ class TestRender : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void rendersImageAndTrace();
+    void unreadableFile_data();
     void unreadableFile();
     void badArguments_data();
     void badArguments();
@@ -69,14 +72,27 @@ void TestRender::rendersImageAndTrace()
     QVERIFY(quiet.out.isEmpty());
 }
 
+void TestRender::unreadableFile_data()
+{
+    QTest::addColumn<bool>("fifo");
+    QTest::addColumn<QString>("message"); // %1 is the file
+    QTest::newRow("missing") << false << QStringLiteral("Cannot open file %1");
+    // Refused at once: reading it would wait for a writer for ever.
+    QTest::newRow("FIFO without a writer") << true << QStringLiteral("%1 není běžný soubor");
+}
+
 void TestRender::unreadableFile()
 {
+    QFETCH(bool, fifo);
+    QFETCH(QString, message);
     QTemporaryDir dir;
-    const QString missing = dir.filePath(QStringLiteral("missing.plt"));
+    const QString in = dir.filePath(QStringLiteral("in.plt"));
+    if (fifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(in).constData(), 0600), 0);
     const QString png = dir.filePath(QStringLiteral("out.png"));
-    const Result r = runVeldor({QStringLiteral("--render"), missing, png});
+    const Result r = runVeldor({QStringLiteral("--render"), in, png});
     QCOMPARE(r.exitCode, 2);
-    QVERIFY2(r.err.contains(("Cannot open file " + missing).toUtf8()), r.err.constData());
+    QVERIFY2(r.err.contains(message.arg(in).toUtf8()), r.err.constData());
     QVERIFY(!QFile::exists(png));
 }
 

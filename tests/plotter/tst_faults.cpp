@@ -70,7 +70,10 @@ void TestFaults::badReplies_data()
                                           << QStringLiteral("'9 60' is not a valid integer value");
     const QByteArray longLine(300, '7');
     QTest::newRow("longer than a line") << QList<QByteArray>{longLine + '\r'} << QByteArray("?")
-                                        << QStringLiteral("'%1' is not a valid integer value").arg(QString::fromLatin1(longLine));
+                                        << QStringLiteral("'%1…' is not a valid integer value").arg(QString(59, u'7'));
+    // A reply that would set the terminal's title reaches the message escaped.
+    QTest::newRow("control bytes") << QList<QByteArray>{"\x1b]0;TITLE\x07\r"} << QByteArray("?")
+                                   << QStringLiteral("'\\x1b]0;TITLE\\x07' is not a valid integer value");
     QTest::newRow("two replies in one piece") << QList<QByteArray>{"1024\r1024\r"}
                                               << QByteArray("?PA0,0;?PA1,1;?PA2,2;?PA3,3;?PA4,4;?PA5,5;") << QString();
 }
