@@ -547,30 +547,28 @@ void Interpreter::dispatch()
         handlePT();
         break;
     case code('L', 'B'):
-        m_canvas.setPenStyle(LineStyle);
         handleLB();
         break;
     case code('B', 'L'):
         handleBL();
         break;
     case code('P', 'B'):
-        m_canvas.setPenStyle(LineStyle);
         handlePB();
         break;
     case code('D', 'T'):
         handleDT();
         break;
     case code('S', 'I'):
-        handleCharSize(false);
+        handleSI();
         break;
     case code('S', 'R'):
-        handleCharSize(true);
+        handleSR();
         break;
     case code('D', 'I'):
-        handleDirection(false);
+        handleDI();
         break;
     case code('D', 'R'):
-        handleDirection(true);
+        handleDR();
         break;
     case code('C', 'P'):
         handleCP();

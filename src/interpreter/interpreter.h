@@ -183,8 +183,12 @@ private:
     std::string_view takeLabelText();
     void drawLabel(std::string_view text);
     void handleDT();
-    void handleCharSize(bool relative);
-    void handleDirection(bool relative);
+    void handleSI() { setCharSize(false); }
+    void handleSR() { setCharSize(true); }
+    void handleDI() { setDirection(false); }
+    void handleDR() { setDirection(true); }
+    void setCharSize(bool relative);
+    void setDirection(bool relative);
     void handleCP();
     void handleLO();
     void handleES();

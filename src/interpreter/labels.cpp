@@ -163,8 +163,10 @@ void Interpreter::handleBL()
 
 void Interpreter::handlePB() { drawLabel(Labels.buffered); }
 
+// Labels take the line type as PA does.
 void Interpreter::drawLabel(std::string_view text)
 {
+    m_canvas.setPenStyle(LineStyle);
     labelStart();
     const LabelFrame f = labelFrame();
     double x = PlotX, y = PlotY;
@@ -207,7 +209,7 @@ void Interpreter::handleDT()
 // SI in centimetres, SR in percent of the area from P1 to P2; without
 // parameters the default size. A width without a height is ignored, as
 // the plotter ignores it.
-void Interpreter::handleCharSize(bool relative)
+void Interpreter::setCharSize(bool relative)
 {
     if (!paramsLeft()) {
         const LabelSettings defaults;
@@ -227,7 +229,7 @@ void Interpreter::handleCharSize(bool relative)
 
 // DI as run and rise in plotter units, DR in percent of the area; no
 // direction at all is ignored.
-void Interpreter::handleDirection(bool relative)
+void Interpreter::setDirection(bool relative)
 {
     double run = 1, rise = 0;
     if (paramsLeft()) {
