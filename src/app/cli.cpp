@@ -24,7 +24,7 @@ QStringList argumentsAfter(int argc, char **argv, int first)
     return args;
 }
 
-// veldor --render FILE OUT.png [--zoom P] [--trace]
+// veldor --render FILE OUT.png [--zoom P] [--fit] [--trace]
 int runRender(int argc, char **argv)
 {
     QTextStream out(stdout);

@@ -26,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -156,6 +157,8 @@ void MainWindow::createControls()
     SpinEdit1->setRange(1, 999);
     SpinEdit1->setValue(100);
     Label4 = label("Label4", QStringLiteral("%"), 176, 160);
+    // Just above the size box, in the gap under the reply memo.
+    fitDrawing = place(new QCheckBox(QStringLiteral("Celý výkres")), "fitDrawing", 88, 145, 118, 15);
 
     Load = button("Load", QStringLiteral("Load"), 8, 192, 57, 25);
     SaveAs = button("SaveAs", QStringLiteral("SaveAs"), 8, 224, 57, 25);
@@ -214,6 +217,10 @@ void MainWindow::createControls()
     // Stop is the window's cancel button: Esc presses it.
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, Stop, &QPushButton::click);
+
+    previewNotesLabel = new QLabel;
+    previewNotesLabel->setObjectName(QStringLiteral("previewNotes"));
+    statusBar()->addWidget(previewNotesLabel, 1);
 
     client->setMinimumSize(1018 + 8, 722);
     AfPortComboBox1->setFocus();

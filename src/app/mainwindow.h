@@ -113,6 +113,11 @@ public:
     QLabel *Label3 = nullptr;
     QSpinBox *SpinEdit1 = nullptr;
     QLabel *Label4 = nullptr;
+    // "Celý výkres": zoom and shift chosen so that the whole drawing of the
+    // list fills the image; the size box counts while it is off.
+    QCheckBox *fitDrawing = nullptr;
+    // In the status bar: what the last run's preview did not show.
+    QLabel *previewNotesLabel = nullptr;
     QPushButton *Load = nullptr;
     QPushButton *SaveAs = nullptr;
     QPushButton *Plotter = nullptr;
@@ -250,6 +255,11 @@ private:
     // the run's wait for a reply; the wait then asks again.
     void clearMemo2();
     int m_memo2Clears = 0;
+    // The fitted mapping for the next run or step, measured again after a
+    // change of the list (mainwindow_run.cpp).
+    void prepareViewFit();
+    void showPreviewNotes(bool wholeRun);
+    bool m_viewFitStale = true;
     // Document helpers (mainwindow_document.cpp).
     void loadChosenFile(const QString &fileName);
     void showTextView();

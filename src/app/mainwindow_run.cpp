@@ -4,6 +4,7 @@
 #include "common/errors.h"
 #include "common/pump.h"
 #include "document/commandlist.h"
+#include "interpreter/previewreport.h"
 #include "plotter/afcomport.h"
 #include "plotter/bufferwindow.h"
 #include "plotter/querywindow.h"
@@ -46,6 +47,16 @@ void MainWindow::connectRunHandlers()
     connect(Odloz, &QPushButton::clicked, this, ErrorBoundary::guard([this] { OdlozClick(); }));
     connect(Pen, &QCheckBox::clicked, this, ErrorBoundary::guard([this] { PenClick(); }));
     connect(Clear, &QPushButton::clicked, this, ErrorBoundary::guard([this] { ClearClick(); }));
+    connect(fitDrawing, &QCheckBox::toggled, this, [this](bool on) {
+        SpinEdit1->setEnabled(!on);
+        m_viewFitStale = true;
+        if (!on)
+            m_interpreter->setViewFit(std::nullopt);
+    });
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_commandList, signal, this, [this] { m_viewFitStale = true; });
+    connect(m_commandList, &QAbstractItemModel::dataChanged, this, [this] { m_viewFitStale = true; });
+    connect(m_commandList, &QAbstractItemModel::modelReset, this, [this] { m_viewFitStale = true; });
     for (int n = 1; n <= 8; ++n)
         connect(PenButtons[n - 1], &QPushButton::clicked, this, ErrorBoundary::guard([this, n] { PenNClick(n); }));
     // A lost link has been reported once; the run ends after its line
@@ -101,6 +112,20 @@ void MainWindow::selectListItem(int index)
     }
 }
 
+void MainWindow::prepareViewFit()
+{
+    if (!fitDrawing->isChecked() || !m_viewFitStale)
+        return;
+    m_interpreter->setViewFit(fitDrawingToImage(*this));
+    m_viewFitStale = false;
+}
+
+void MainWindow::showPreviewNotes(bool wholeRun)
+{
+    previewNotesLabel->setText(
+        previewNotes(*m_interpreter, m_canvas, QStringLiteral("„Celý výkres“"), wholeRun).join(QStringLiteral("  ")));
+}
+
 void MainWindow::PlotterClick()
 {
     // A run inside a run would send lines twice.
@@ -127,10 +152,14 @@ void MainWindow::PlotterClick()
     if (f < 0 || f >= c)
         count = 0;
 
+    prepareViewFit();
+    m_interpreter->resetLeftOut();
+    m_canvas.resetDrawnExtent();
     Running = true;
     // Whatever ends the run, an error included, leaves the list in
     // multi-selection so that the next run works.
     const auto restore = qScopeGuard([this] {
+        showPreviewNotes(true);
         Running = false;
         setListMultiSelect(true);
         if (m_closeAfterRun)
@@ -207,7 +236,13 @@ void MainWindow::KrokClick()
         return;
     Interpreter &in = *m_interpreter;
     in.CurrentIndex = f;
-    const auto restore = qScopeGuard([this] { setListMultiSelect(true); });
+    prepareViewFit();
+    in.resetLeftOut();
+    m_canvas.resetDrawnExtent();
+    const auto restore = qScopeGuard([this] {
+        showPreviewNotes(false);
+        setListMultiSelect(true);
+    });
     in.CurrentLine = m_commandList->at(in.CurrentIndex);
     setListMultiSelect(false);
     if (Com->isChecked())

@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "document/cp1250.h"
 #include "document/plotfile.h"
+#include "interpreter/previewreport.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -24,6 +25,8 @@ std::optional<RenderOptions> parseRenderArguments(const QStringList &args, QStri
         const QString &a = args.at(i);
         if (a == u"--trace") {
             o.trace = true;
+        } else if (a == u"--fit") {
+            o.fit = true;
         } else if (a == u"--zoom") {
             bool ok = false;
             const int zoom = i + 1 < args.size() ? args.at(i + 1).toInt(&ok) : 0;
@@ -41,7 +44,7 @@ std::optional<RenderOptions> parseRenderArguments(const QStringList &args, QStri
         }
     }
     if (files.size() != 2) {
-        *error = QStringLiteral("usage: veldor --render FILE OUT.png [--zoom P] [--trace]");
+        *error = QStringLiteral("usage: veldor --render FILE OUT.png [--zoom P] [--fit] [--trace]");
         return std::nullopt;
     }
     o.input = files.at(0);
@@ -76,6 +79,8 @@ int PlotRenderer::run(QTextStream &out, QTextStream &err)
 
     // The image starts in the window colour, as the window's does.
     interpreter.FormCreate(QGuiApplication::palette().color(QPalette::Button));
+    if (m_options.fit)
+        interpreter.setViewFit(fitDrawingToImage(host));
     int status = 0;
     for (int i = 0; i < host.lineCount(); ++i) {
         try {
@@ -93,6 +98,10 @@ int PlotRenderer::run(QTextStream &out, QTextStream &err)
             out << (i + 1) << '\t' << decodeCp1250(host.line(i)) << '\t' << host.caption << '\n';
     }
     out.flush();
+    // After an error the message says what matters.
+    if (status == 0)
+        for (const QString &note : previewNotes(interpreter, canvas, QStringLiteral("--fit")))
+            err << note << Qt::endl;
     if (!canvas.image().save(m_options.output, "PNG")) {
         err << "Cannot create file " << m_options.output << Qt::endl;
         return 2;

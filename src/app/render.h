@@ -20,10 +20,12 @@ struct RenderOptions {
     QString output;
     int zoom = 100;
     bool trace = false;
+    // Zoom and shift chosen so that the whole drawing fills the image.
+    bool fit = false;
 };
 
 // Reads the arguments that follow "--render": FILE OUT.png [--zoom P]
-// [--trace]. Returns nothing and sets *error on a bad command line.
+// [--fit] [--trace]. Returns nothing and sets *error on a bad command line.
 std::optional<RenderOptions> parseRenderArguments(const QStringList &args, QString *error);
 
 // The window as the interpreter sees it when there is no window: the link
@@ -50,7 +52,7 @@ public:
 
 // Draws a plot file without a window: loads it as Load does, executes every
 // line as a run with the link off does (without the pauses) and writes the
-// image. Exit status: 0 done, 1 a line raised an error (the image is
+// image; what the preview left out goes to `err`. Exit status: 0 done, 1 a line raised an error (the image is
 // written as it stands), 2 the file could not be read or the image not
 // written.
 class PlotRenderer {

@@ -34,6 +34,32 @@ constexpr std::array<bool, 256> makeKeptTable()
 }
 constexpr std::array<bool, 256> kKept = makeKeptTable();
 
+// Inside an encoded polyline (PE) every byte is data: digits run from 63 to
+// 126 and from 191 to 254, the flags are ":", "<", ">", "=" and "7" with or
+// without the eighth bit. Only what PE itself ignores goes: control bytes,
+// DEL, 128 to 160 and 255.
+constexpr std::array<bool, 256> makeEncodedKeptTable()
+{
+    std::array<bool, 256> t{};
+    for (int b = 32; b <= 126; ++b)
+        t[b] = true;
+    for (int b = 161; b <= 254; ++b)
+        t[b] = true;
+    return t;
+}
+constexpr std::array<bool, 256> kEncodedKept = makeEncodedKeptTable();
+
+// The kept text d[0, out) ends in "PE" at the start of an instruction.
+bool endsInEncodedPolylineMnemonic(const char *d, qint64 out)
+{
+    if (out < 2 || d[out - 1] != 'E' || d[out - 2] != 'P')
+        return false;
+    qint64 k = out - 3;
+    while (k >= 0 && d[k] == ' ')
+        --k;
+    return k < 0 || d[k] == ';';
+}
+
 } // namespace
 
 bool isKeptByte(unsigned char byte) { return kKept[byte]; }
@@ -44,6 +70,7 @@ void cleanPlotText(QByteArray &text, const Progress &progress)
     char *d = text.data();
     qint64 out = 0;
     qint64 pos = 0;
+    bool encoded = false; // inside a PE instruction, up to its ";"
     if (progress)
         progress(0, total);
     while (pos < total) {
@@ -51,7 +78,14 @@ void cleanPlotText(QByteArray &text, const Progress &progress)
         for (; pos < sliceEnd; ++pos) {
             const char c = d[pos];
             d[out] = c;
+            if (encoded) {
+                out += kEncodedKept[static_cast<unsigned char>(c)];
+                encoded = c != ';';
+                continue;
+            }
             out += kKept[static_cast<unsigned char>(c)];
+            if (c == 'E')
+                encoded = endsInEncodedPolylineMnemonic(d, out);
         }
         if (progress)
             progress(pos, total);

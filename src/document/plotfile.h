@@ -19,7 +19,8 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 // included, is noise to the screen and to the plotter.
 bool isKeptByte(unsigned char byte);
 
-// Removes every byte outside the kept set, in place.
+// Removes every byte outside the kept set, in place; the data of an
+// encoded polyline (PE up to its ";") keeps every byte PE reads.
 void cleanPlotText(QByteArray &text, const Progress &progress = {});
 
 // Cuts cleaned text into command lines, each up to and including its ";".

@@ -100,6 +100,9 @@ constexpr long double kTwoPi = 2.0L * std::numbers::pi_v<long double>;
 // left to QPainter, which skips what lies outside the image.
 constexpr long double kOwnArcLimit = 2048;
 constexpr int kMaxArcSamples = 20000;
+// Wide curves up to this half-axis are stroked here; beyond it the pen is
+// small beside the curve and QPainter's stroke has no hole to leave.
+constexpr long double kOwnWideArcLimit = 20000;
 
 // Liang-Barsky on [x0, x1] x [y0, y1]; false when nothing is left.
 bool clipSegment(long double &ax, long double &ay, long double &bx, long double &by, long double x0,
@@ -166,7 +169,11 @@ void Canvas::MoveTo(qint64 x, qint64 y)
 
 void Canvas::LineTo(qint64 x, qint64 y)
 {
-    if (thinPen())
+    noteDrawn(double(m_posX), double(m_posY));
+    noteDrawn(double(x), double(y));
+    if (m_measureOnly)
+        MoveTo(x, y);
+    else if (thinPen())
         thinLine(m_posX, m_posY, x, y, false, 0);
     else
         wideLine(m_posX, m_posY, x, y);
@@ -327,6 +334,10 @@ void Canvas::Rectangle(qint64 x1, qint64 y1, qint64 x2, qint64 y2)
     const qint64 t = std::min(y1, y2), b = std::max(y1, y2);
     if (l == r || t == b)
         return;
+    noteDrawn(double(l), double(t));
+    noteDrawn(double(r - 1), double(b - 1));
+    if (m_measureOnly)
+        return;
 
     if (m_brushStyle != BrushStyle::Clear) {
         const i128 il = clampTo(i128(l) + 1, 0, kWidth), ir = clampTo(i128(r) - 1, 0, kWidth);
@@ -407,6 +418,10 @@ void Canvas::ellipsePart(bool pie, qint64 x1, qint64 y1, qint64 x2, qint64 y2, q
             span = kTwoPi; // same direction: whole ellipse
     }
 
+    noteEllipsePart(pie, e, t1, span);
+    if (m_measureOnly)
+        return;
+
     const bool small = l >= -kPainterLimit && r <= kPainterLimit && t >= -kPainterLimit && b <= kPainterLimit;
     if (!small) {
         hugeEllipsePart(pie, e, t1, span);
@@ -421,6 +436,11 @@ void Canvas::ellipsePart(bool pie, qint64 x1, qint64 y1, qint64 x2, qint64 y2, q
     constexpr double kDeg = 180.0 / std::numbers::pi;
     const QRectF rect{double(l), double(t), double(w), double(h)};
     const double startDeg = double(t1) * kDeg, spanDeg = double(span) * kDeg;
+    const bool ownWideStroke = !thinPen() && std::max(e.a, e.b) <= kOwnWideArcLimit;
+    if (ownWideStroke && !pie) {
+        wideArc(e, t1, span);
+        return;
+    }
     QPainterPath path;
     if (pie) {
         path.moveTo(rect.center());
@@ -432,9 +452,90 @@ void Canvas::ellipsePart(bool pie, qint64 x1, qint64 y1, qint64 x2, qint64 y2, q
     }
     QPainter p(&m_image);
     setUpPainter(p);
+    // The same pixel grid as the arcs set here and the wide lines.
+    const double o = oddWidthOffset();
+    p.translate(o, o);
     if (!pie)
         p.setBrush(Qt::NoBrush);
+    if (!ownWideStroke) {
+        p.drawPath(path);
+        return;
+    }
+    // A wide pie: the inside from the path, the radii as wide lines, the
+    // curve stroked here so that a small one is not left hollow.
+    const QPen pen = p.pen();
+    p.setPen(Qt::NoPen);
     p.drawPath(path);
+    p.setPen(pen);
+    const QPointF centre(double(e.cx), double(e.cy));
+    for (long double a : {t1, t1 + span})
+        p.drawLine(QLineF(centre, QPointF(double(e.cx + e.a * std::cos(a)), double(e.cy - e.b * std::sin(a)))));
+    p.end();
+    wideArc(e, t1, span);
+}
+
+void Canvas::noteEllipsePart(bool pie, const Ellipse &e, long double t1, long double span)
+{
+    if (!m_measureOnly) {
+        // The box is enough to tell whether anything showed, and costs no
+        // trigonometry on the many small circles of a plot.
+        noteDrawn(double(e.cx - e.a), double(e.cy - e.b));
+        noteDrawn(double(e.cx + e.a), double(e.cy + e.b));
+        return;
+    }
+    auto note = [&](long double t) { noteDrawn(double(e.cx + e.a * std::cos(t)), double(e.cy - e.b * std::sin(t))); };
+    note(t1);
+    note(t1 + span);
+    // The points where the curve turns back on either axis.
+    const long double quarter = std::numbers::pi_v<long double> / 2;
+    for (long double t = std::ceil(t1 / quarter) * quarter; t < t1 + span; t += quarter)
+        note(t);
+    if (pie)
+        noteDrawn(double(e.cx), double(e.cy));
+}
+
+// The union of pen-sized discs set along the curve, row by row. The discs
+// stand close enough that the scallops between them stay under a twentieth
+// of a pixel; pixel centres sit as for wide lines (on whole coordinates for
+// odd widths, between them for even ones).
+void Canvas::wideArc(const Ellipse &e, long double t1, long double span)
+{
+    const double h = m_penWidth / 2.0;
+    const double s = m_penWidth % 2 ? 0.0 : 0.5;
+    const double step = std::max(0.5, std::sqrt(0.4 * h));
+    const long double length = span * std::max<long double>(std::max(e.a, e.b), 1);
+    const int n = int(std::min<long double>(std::ceil(length / step), 1 << 20)) + 1;
+    std::vector<std::vector<std::pair<int, int>>> rows(kHeight);
+    for (int i = 0; i <= n; ++i) {
+        const long double t = t1 + span * i / n;
+        const double px = double(e.cx + e.a * std::cos(t)), py = double(e.cy - e.b * std::sin(t));
+        const double top = std::max(0.0, std::ceil(py - h - s)), bottom = std::min(kHeight - 1.0, std::floor(py + h - s));
+        if (top > bottom || px + h < -1 || px - h > kWidth)
+            continue;
+        for (int y = int(top); y <= int(bottom); ++y) {
+            const double dy = y + s - py;
+            const double half = std::sqrt(std::max(0.0, h * h - dy * dy));
+            const double xa = std::max(0.0, std::ceil(px - half - s)), xb = std::min(kWidth - 1.0, std::floor(px + half - s));
+            if (xa <= xb)
+                rows[size_t(y)].emplace_back(int(xa), int(xb));
+        }
+    }
+    const QRgb penRgb = m_penColor.rgb();
+    QRgb *const bits = reinterpret_cast<QRgb *>(m_image.bits());
+    const qsizetype stride = m_image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    for (int y = 0; y < kHeight; ++y) {
+        auto &spans = rows[size_t(y)];
+        if (spans.empty())
+            continue;
+        std::sort(spans.begin(), spans.end());
+        int end = -1;
+        QRgb *row = bits + qsizetype(y) * stride;
+        for (const auto &[a, b] : spans) {
+            for (int x = std::max(a, end + 1); x <= b; ++x)
+                row[x] = penRgb;
+            end = std::max(end, b);
+        }
+    }
 }
 
 // A one-pixel arc as a chain of 8-connected pixels, walked from the start

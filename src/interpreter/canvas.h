@@ -7,10 +7,33 @@
 #include <QPoint>
 #include <QRect>
 
+#include <algorithm>
+
 namespace veldor {
 
 enum class PenStyle { Solid, Dash, Dot, DashDot, DashDotDot };
 enum class BrushStyle { Solid, Clear, Horizontal, Vertical, FDiagonal, BDiagonal, Cross, DiagCross };
+
+// The box around everything drawn, in canvas coordinates before clipping.
+struct DrawnExtent {
+    double left = 0, top = 0, right = -1, bottom = -1;
+    int widestPen = 0;
+    bool empty() const { return right < left; }
+    // Whether any of it lies on a w x h image.
+    bool meets(int w, int h) const { return !empty() && right >= 0 && bottom >= 0 && left < w && top < h; }
+    void add(double x, double y)
+    {
+        if (empty()) {
+            left = right = x;
+            top = bottom = y;
+            return;
+        }
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+};
 
 // The drawing surface of the screen simulation: a fixed-size bitmap with a
 // pen, a brush and a current position, drawing by the rules of the classic
@@ -73,8 +96,24 @@ public:
     // Sector: arc plus both radii with the pen, inside with the brush.
     void Pie(qint64 x1, qint64 y1, qint64 x2, qint64 y2, qint64 x3, qint64 y3, qint64 x4, qint64 y4);
 
+    // Everything drawn since the last reset, whether it showed or not.
+    const DrawnExtent &drawnExtent() const { return m_extent; }
+    void resetDrawnExtent() { m_extent = DrawnExtent{}; }
+    // While on, drawing only widens the drawn extent; the image is left
+    // alone (a pass that finds where a drawing lies).
+    void setMeasureOnly(bool on) { m_measureOnly = on; }
+
 private:
     struct Ellipse;
+    void noteDrawn(double x, double y)
+    {
+        m_extent.add(x, y);
+        m_extent.widestPen = std::max(m_extent.widestPen, m_penWidth);
+    }
+    void noteEllipsePart(bool pie, const Ellipse &e, long double t1, long double span);
+    // A wide stroke along an ellipse part: every pixel within half the pen
+    // width of the curve, ends round, whatever the radius.
+    void wideArc(const Ellipse &e, long double t1, long double span);
     // Returns the dash phase after the line, so that an outline made of
     // several segments keeps its pattern running.
     int thinLine(qint64 x0, qint64 y0, qint64 x1, qint64 y1, bool withEnd, int phase);
@@ -99,6 +138,8 @@ private:
     BrushStyle m_brushStyle = BrushStyle::Solid;
     qint64 m_posX = 0;
     qint64 m_posY = 0;
+    DrawnExtent m_extent;
+    bool m_measureOnly = false;
 };
 
 } // namespace veldor

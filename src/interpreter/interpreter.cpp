@@ -108,6 +108,13 @@ BrushStyle fillStyleOf(int type, int angle, BrushStyle current)
     }
 }
 
+// 27.88 tenths of a pixel per millimetre, the whole millimetres and the
+// fraction each rounded on their own.
+double millimetresToPixels(double whole, double fraction)
+{
+    return roundHalfEven(whole * 27.88 / 10) + roundHalfEven(fraction * 27.88 / 10);
+}
+
 int toInt(double v)
 {
     const qint64 r = toBoundedInt(v, std::numeric_limits<qint32>::max());
@@ -171,11 +178,15 @@ Interpreter::Interpreter(InterpreterHost &host, Canvas &canvas) : m_host(host), 
 
 double Interpreter::PlotterToPixelX(double v) const
 {
+    if (m_fit)
+        return double(toBoundedInt((v * m_fit->zoomPercent) * ScaleX / 100 + m_fit->rowOffset, kPixelLimit));
     return double(toBoundedInt((v * m_host.zoomPercent()) * ScaleX / 100, kPixelLimit));
 }
 
 double Interpreter::PlotterToPixelY(double v) const
 {
+    if (m_fit)
+        return double(toBoundedInt((v * m_fit->zoomPercent) * ScaleY / 100 + m_fit->columnOffset, kPixelLimit));
     return double(toBoundedInt((v * m_host.zoomPercent()) * ScaleY / 100, kPixelLimit));
 }
 
@@ -466,129 +477,213 @@ void Interpreter::ExecuteCommandLine()
     dispatch();
 }
 
+// Rows are looked up by mnemonic, upper and lower case distinct.
+const Interpreter::Command Interpreter::kCommands[] = {
+    {"IN", &Interpreter::runIN},
+    {"PD", &Interpreter::runPD},
+    {"PU", &Interpreter::runPU},
+    {"PA", &Interpreter::runPA},
+    {"PR", &Interpreter::runPR},
+    {"PE", &Interpreter::runPE},
+    {"SP", &Interpreter::handleSP},
+    {"AA", &Interpreter::runAA},
+    {"CI", &Interpreter::runCI},
+    {"EA", &Interpreter::runEA},
+    {"EW", &Interpreter::runEW},
+    {"WG", &Interpreter::runWG},
+    {"RA", &Interpreter::runRA},
+    {"FT", &Interpreter::handleFT},
+    {"LT", &Interpreter::handleLT},
+    {"TL", &Interpreter::handleTL},
+    {"XT", &Interpreter::runXT},
+    {"YT", &Interpreter::runYT},
+    {"VS", &Interpreter::handleVS},
+    {"SC", &Interpreter::handleSC},
+    {"PT", &Interpreter::handlePT},
+    {"PW", &Interpreter::handlePW},
+    // Labels.
+    {"LB", &Interpreter::handleLB},
+    {"BL", &Interpreter::handleBL},
+    {"PB", &Interpreter::handlePB},
+    {"DT", &Interpreter::handleDT},
+    {"SI", &Interpreter::handleSI},
+    {"SR", &Interpreter::handleSR},
+    {"DI", &Interpreter::handleDI},
+    {"DR", &Interpreter::handleDR},
+    {"SL", &Interpreter::handleSL},
+    {"CP", &Interpreter::handleCP},
+    {"LO", &Interpreter::handleLO},
+    {"ES", &Interpreter::handleES},
+    {"IP", &Interpreter::handleIP},
+    // Paper, buffer, output and set-up instructions of the plotter itself.
+    {"PG", &Interpreter::noVisibleEffect},
+    {"AF", &Interpreter::noVisibleEffect},
+    {"AH", &Interpreter::noVisibleEffect},
+    {"FR", &Interpreter::noVisibleEffect},
+    {"BP", &Interpreter::noVisibleEffect},
+    {"PS", &Interpreter::noVisibleEffect},
+    {"NR", &Interpreter::noVisibleEffect},
+    {"EC", &Interpreter::noVisibleEffect},
+    {"CO", &Interpreter::noVisibleEffect},
+    {"MG", &Interpreter::noVisibleEffect},
+    {"WD", &Interpreter::noVisibleEffect},
+    {"NP", &Interpreter::noVisibleEffect},
+    {"QL", &Interpreter::noVisibleEffect},
+    {"VA", &Interpreter::noVisibleEffect},
+    {"VN", &Interpreter::noVisibleEffect},
+    {"AS", &Interpreter::noVisibleEffect},
+    {"FS", &Interpreter::noVisibleEffect},
+    {"CV", &Interpreter::noVisibleEffect},
+    {"IM", &Interpreter::noVisibleEffect},
+    {"OA", &Interpreter::noVisibleEffect},
+    {"OC", &Interpreter::noVisibleEffect},
+    {"OD", &Interpreter::noVisibleEffect},
+    {"OE", &Interpreter::noVisibleEffect},
+    {"OF", &Interpreter::noVisibleEffect},
+    {"OH", &Interpreter::noVisibleEffect},
+    {"OI", &Interpreter::noVisibleEffect},
+    {"OL", &Interpreter::noVisibleEffect},
+    {"OO", &Interpreter::noVisibleEffect},
+    {"OP", &Interpreter::noVisibleEffect},
+    {"OS", &Interpreter::noVisibleEffect},
+    {"OT", &Interpreter::noVisibleEffect},
+    {"OW", &Interpreter::noVisibleEffect},
+    {"DC", &Interpreter::noVisibleEffect},
+    {"DP", &Interpreter::noVisibleEffect},
+};
+
+const Interpreter::Command *Interpreter::findCommand(char a, char b)
+{
+    // Row number + 1 by the two bytes of a mnemonic; 0 for none.
+    static const std::vector<quint8> index = [] {
+        std::vector<quint8> t(128 * 128, 0);
+        quint8 row = 0;
+        for (const Command &c : kCommands)
+            t[size_t(c.mnemonic[0]) * 128 + size_t(c.mnemonic[1])] = ++row;
+        return t;
+    }();
+    const auto ua = quint8(a), ub = quint8(b);
+    if (ua >= 128 || ub >= 128)
+        return nullptr;
+    const quint8 row = index[size_t(ua) * 128 + ub];
+    return row ? &kCommands[row - 1] : nullptr;
+}
+
 void Interpreter::dispatch()
 {
     if (m_mnemonicLength != 2)
         return;
-    switch (code(m_mnemonic[0], m_mnemonic[1])) {
-    case code('I', 'N'):
-        resetIN();
-        break;
-    case code('P', 'D'):
-        m_host.setPenDown(true);
-        if (paramsLeft())
-            movePen(true, false);
-        break;
-    case code('P', 'U'):
-        m_host.setPenDown(false);
-        if (paramsLeft())
-            movePen(false, false);
-        break;
-    case code('P', 'A'):
-        m_canvas.setPenStyle(LineStyle);
-        if (paramsLeft())
-            movePen(false, true);
-        break;
-    case code('S', 'P'):
-        handleSP();
-        break;
-    case code('A', 'A'):
-        m_canvas.setPenStyle(LineStyle);
-        handleAA();
-        break;
-    case code('C', 'I'):
-        m_canvas.setPenStyle(LineStyle);
-        handleCI();
-        break;
-    case code('E', 'A'):
-        m_canvas.setBrushStyle(BrushStyle::Clear);
-        m_canvas.setPenStyle(LineStyle);
-        handleRectangle();
-        restoreColoursAfterOutline();
-        break;
-    case code('E', 'W'):
-        m_canvas.setBrushStyle(BrushStyle::Clear);
-        m_canvas.setPenStyle(LineStyle);
-        handleWedge();
-        restoreColoursAfterOutline();
-        break;
-    case code('W', 'G'):
-        m_canvas.setBrushStyle(FillStyle);
-        m_canvas.setPenStyle(LineStyle);
-        handleWedge();
-        break;
-    case code('R', 'A'):
-        m_canvas.setBrushStyle(FillStyle);
-        m_canvas.setPenStyle(LineStyle);
-        handleRectangle();
-        break;
-    case code('F', 'T'):
-        handleFT();
-        break;
-    case code('L', 'T'):
-        handleLT();
-        break;
-    case code('T', 'L'):
-        handleTL();
-        break;
-    case code('X', 'T'):
-        handleTick(true);
-        break;
-    case code('Y', 'T'):
-        handleTick(false);
-        break;
-    case code('V', 'S'):
-        handleVS();
-        break;
-    case code('S', 'C'):
-        handleSC();
-        break;
-    case code('P', 'T'):
-        handlePT();
-        break;
-    case code('L', 'B'):
-        handleLB();
-        break;
-    case code('B', 'L'):
-        handleBL();
-        break;
-    case code('P', 'B'):
-        handlePB();
-        break;
-    case code('D', 'T'):
-        handleDT();
-        break;
-    case code('S', 'I'):
-        handleSI();
-        break;
-    case code('S', 'R'):
-        handleSR();
-        break;
-    case code('D', 'I'):
-        handleDI();
-        break;
-    case code('D', 'R'):
-        handleDR();
-        break;
-    case code('C', 'P'):
-        handleCP();
-        break;
-    case code('L', 'O'):
-        handleLO();
-        break;
-    case code('E', 'S'):
-        handleES();
-        break;
-    case code('S', 'L'):
-        handleSL();
-        break;
-    case code('I', 'P'):
-        handleIP();
-        break;
-    default:
-        break;
+    if (const Command *c = findCommand(m_mnemonic[0], m_mnemonic[1])) {
+        (this->*c->run)();
+        return;
     }
+    const auto isLetter = [](char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); };
+    const quint16 key = isLetter(m_mnemonic[0]) && isLetter(m_mnemonic[1]) ? code(m_mnemonic[0], m_mnemonic[1]) : 0;
+    for (auto &entry : m_leftOut)
+        if (entry.first == key) {
+            ++entry.second;
+            return;
+        }
+    m_leftOut.emplace_back(key, 1);
 }
+
+std::vector<LeftOutCount> Interpreter::leftOut() const
+{
+    std::vector<LeftOutCount> out;
+    for (const auto &[key, count] : m_leftOut) {
+        QByteArray name;
+        if (key) {
+            const char letters[2] = {char(key >> 8), char(key & 0xFF)};
+            name = QByteArray(letters, 2);
+        }
+        out.push_back({name, count});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const LeftOutCount &a, const LeftOutCount &b) {
+        if (a.count != b.count)
+            return a.count > b.count;
+        if (a.mnemonic.isEmpty() != b.mnemonic.isEmpty())
+            return b.mnemonic.isEmpty(); // the unnamed rest last
+        return a.mnemonic < b.mnemonic;
+    });
+    return out;
+}
+
+void Interpreter::runIN() { resetIN(); }
+
+void Interpreter::runPD()
+{
+    m_host.setPenDown(true);
+    if (paramsLeft())
+        movePen(true, false, RelativeMode);
+}
+
+void Interpreter::runPU()
+{
+    m_host.setPenDown(false);
+    if (paramsLeft())
+        movePen(false, false, RelativeMode);
+}
+
+void Interpreter::runPA()
+{
+    m_canvas.setPenStyle(LineStyle);
+    RelativeMode = false;
+    if (paramsLeft())
+        movePen(false, true, false);
+}
+
+void Interpreter::runPR()
+{
+    m_canvas.setPenStyle(LineStyle);
+    RelativeMode = true;
+    if (paramsLeft())
+        movePen(false, true, true);
+}
+
+void Interpreter::runAA()
+{
+    m_canvas.setPenStyle(LineStyle);
+    handleAA();
+}
+
+void Interpreter::runCI()
+{
+    m_canvas.setPenStyle(LineStyle);
+    handleCI();
+}
+
+void Interpreter::runEA()
+{
+    m_canvas.setBrushStyle(BrushStyle::Clear);
+    m_canvas.setPenStyle(LineStyle);
+    handleRectangle();
+    restoreColoursAfterOutline();
+}
+
+void Interpreter::runEW()
+{
+    m_canvas.setBrushStyle(BrushStyle::Clear);
+    m_canvas.setPenStyle(LineStyle);
+    handleWedge();
+    restoreColoursAfterOutline();
+}
+
+void Interpreter::runWG()
+{
+    m_canvas.setBrushStyle(FillStyle);
+    m_canvas.setPenStyle(LineStyle);
+    handleWedge();
+}
+
+void Interpreter::runRA()
+{
+    m_canvas.setBrushStyle(FillStyle);
+    m_canvas.setPenStyle(LineStyle);
+    handleRectangle();
+}
+
+void Interpreter::runXT() { handleTick(true); }
+void Interpreter::runYT() { handleTick(false); }
 
 void Interpreter::restoreColoursAfterOutline()
 {
@@ -606,6 +701,8 @@ void Interpreter::resetIN()
     LineTypeNumber = 0;
     resetFillAndTicks();
     resetPenWidth();
+    RelativeMode = false;
+    std::fill(std::begin(m_penWidths), std::end(m_penWidths), -1);
     m_canvas.setBrushColor(Qt::black);
     m_canvas.setBrushStyle(BrushStyle::Solid);
     m_canvas.setPenStyle(PenStyle::Solid);
@@ -613,30 +710,189 @@ void Interpreter::resetIN()
     resetLabels();
 }
 
-// PA, PD and PU: every coordinate pair in turn. A lone last coordinate is
-// checked but ignored, as a plotter ignores it.
-void Interpreter::movePen(bool alwaysDraw, bool drawFromFlag)
+void Interpreter::penTo(double x, double y, bool draw)
+{
+    PlotX = PenX = x;
+    PlotY = PenY = y;
+    toPixels(PenX, PenY);
+    if (draw)
+        lineTo(px(PenY), px(PenX));
+    else
+        moveTo(px(PenY), px(PenX));
+}
+
+// PA, PR, PD and PU: every coordinate pair in turn. A lone last coordinate
+// is checked but ignored, as a plotter ignores it. A bad token ends the
+// polyline; the caption still shows where the pairs before it left the pen.
+void Interpreter::movePen(bool alwaysDraw, bool drawFromFlag, bool relative)
 {
     const bool draw = alwaysDraw || (drawFromFlag && m_host.penDown());
     bool moved = false;
+    double drawnX = 0, drawnY = 0;
     std::string_view token;
-    while (nextToken(token)) {
-        const double x = convert(token);
-        if (!paramsLeft())
-            break;
-        PenX = x;
-        ReadIntParam(PenY);
-        PlotX = PenX;
-        PlotY = PenY;
-        toPixels(PenX, PenY);
-        if (draw)
-            lineTo(px(PenY), px(PenX));
-        else
-            moveTo(px(PenY), px(PenX));
-        moved = true;
+    try {
+        while (nextToken(token)) {
+            const double x = convert(token);
+            if (!paramsLeft())
+                break;
+            PenX = relative ? PlotX + x : x;
+            if (relative) {
+                double dy = 0;
+                ReadIntParam(dy);
+                PenY = PlotY + dy;
+            } else {
+                ReadIntParam(PenY);
+            }
+            penTo(PenX, PenY, draw);
+            moved = true;
+            drawnX = PenX;
+            drawnY = PenY;
+        }
+    } catch (const Error &) {
+        if (moved) {
+            // The caption shows the last pair drawn, not the half-read one.
+            const double keptX = PenX, keptY = PenY;
+            PenX = drawnX;
+            PenY = drawnY;
+            UpdateStatusCaption();
+            PenX = keptX;
+            PenY = keptY;
+        }
+        throw;
     }
     if (moved)
         UpdateStatusCaption();
+}
+
+// The encoded polyline of HP-GL/2: numbers in base 64 (or base 32 after the
+// flag "7"), lowest digit first, the last digit from a range of its own,
+// the sign in the lowest bit. Pairs are relative unless "=" precedes them
+// and drawn unless "<" does; ">" gives binary fraction digits, ":" a pen.
+void Interpreter::runPE()
+{
+    m_canvas.setPenStyle(LineStyle);
+    const std::string_view data = restOfParams();
+    m_paramPos = m_paramText.size();
+
+    enum class Next { Coordinate, Pen, FractionBits };
+    Next next = Next::Coordinate;
+    bool sevenBit = false;
+    bool penUpNext = false;
+    bool absoluteNext = false;
+    bool lastPenUp = false;
+    bool moved = false;
+    double fractionScale = 1;
+    quint64 number = 0;
+    int shift = 0;
+    bool haveX = false;
+    double x = 0;
+
+    auto takeValue = [&](double v) {
+        switch (next) {
+        case Next::Pen:
+            next = Next::Coordinate;
+            if (v >= 0 && v <= 8)
+                selectPen(int(v));
+            return;
+        case Next::FractionBits:
+            next = Next::Coordinate;
+            fractionScale = std::ldexp(1.0, -int(std::clamp(v, -26.0, 26.0)));
+            return;
+        case Next::Coordinate:
+            break;
+        }
+        if (!haveX) {
+            x = v * fractionScale;
+            haveX = true;
+            return;
+        }
+        haveX = false;
+        const double y = v * fractionScale;
+        penTo(absoluteNext ? x : PlotX + x, absoluteNext ? y : PlotY + y, !penUpNext);
+        lastPenUp = penUpNext;
+        penUpNext = absoluteNext = false;
+        moved = true;
+    };
+    auto digit = [&](quint64 value, bool last) {
+        // Digits past 62 bits cannot come from a coordinate; they saturate.
+        if (shift < 62)
+            number |= value << shift;
+        else if (value)
+            number = quint64(1) << 62;
+        shift += sevenBit ? 5 : 6;
+        if (!last)
+            return;
+        const quint64 n = std::min<quint64>(number, quint64(1) << 62);
+        const double magnitude = double(n >> 1);
+        takeValue(n & 1 ? -magnitude : magnitude);
+        number = 0;
+        shift = 0;
+    };
+
+    for (const char ch : data) {
+        const auto b = quint8(ch);
+        const quint8 low = b & 0x7F;
+        // Base 32 reads 7 bits, digits 63..94 and last digits 95..126; base
+        // 64 reads the byte, 63..126 and 191..254.
+        const int v = sevenBit ? low : b;
+        const int base = sevenBit ? 32 : 64;
+        const int lastFrom = sevenBit ? 95 : 191;
+        if (v >= 63 && v < 63 + base) {
+            digit(quint64(v - 63), false);
+            continue;
+        }
+        if (v >= lastFrom && v < lastFrom + base) {
+            digit(quint64(v - lastFrom), true);
+            continue;
+        }
+        // A flag; its eighth bit does not count. Anything else (blanks,
+        // commas, control bytes) is skipped.
+        bool flag = true;
+        switch (low) {
+        case ':':
+            next = Next::Pen;
+            break;
+        case '<':
+            penUpNext = true;
+            break;
+        case '>':
+            next = Next::FractionBits;
+            break;
+        case '=':
+            absoluteNext = true;
+            break;
+        case '7':
+            sevenBit = true;
+            break;
+        default:
+            flag = false;
+            break;
+        }
+        if (flag) {
+            number = 0;
+            shift = 0;
+        }
+    }
+    if (!moved)
+        return;
+    UpdateStatusCaption();
+    // The pen stays as the last pair left it.
+    m_host.setPenDown(!lastPenUp);
+}
+
+void Interpreter::selectPen(int n)
+{
+    m_selectedPen = n;
+    m_host.setSelectedPenButton(n);
+    SelectPenColour(penTableColour(n));
+    if (m_penWidths[n] >= 0)
+        applyPenWidth(m_penWidths[n]);
+}
+
+void Interpreter::applyPenWidth(int width)
+{
+    PenWidth = width;
+    m_canvas.setPenWidth(std::clamp(PenWidth, 0, kMaxCanvasPenWidth));
 }
 
 void Interpreter::handleSP()
@@ -644,15 +900,13 @@ void Interpreter::handleSP()
     const std::string_view token = restOfParams();
     m_paramPos = m_paramText.size();
     if (token.empty()) {
-        m_host.setSelectedPenButton(0);
-        SelectPenColour(Qt::black);
+        selectPen(0);
         return;
     }
     const int n = toInt(convert(token));
     if (n < 0 || n > 8)
         return;
-    m_host.setSelectedPenButton(n);
-    SelectPenColour(penTableColour(n));
+    selectPen(n);
 }
 
 void Interpreter::handleLT()
@@ -670,9 +924,7 @@ void Interpreter::handleFT()
     FillStyle = fillStyleOf(FillType, FillAngle, FillStyle);
 }
 
-// The parameter is millimetres with a decimal point: 27.88 tenths of a
-// pixel per millimetre, the whole millimetres and the fraction each
-// rounded on their own.
+// The parameter is millimetres with a decimal point.
 void Interpreter::handlePT()
 {
     if (!paramsLeft())
@@ -696,14 +948,48 @@ void Interpreter::handlePT()
         PenWidth = 1;
     } else {
         const std::string_view fractionText = text.substr(point + 1);
-        const double f = convert(fractionText);
-        PenWidthFraction = toInt(f);
-        const double digitsScale = std::pow(10.0, double(fractionText.size()));
-        const double width =
-            roundHalfEven(double(whole) * 27.88 / 10) + roundHalfEven(f * 27.88 / (10 * digitsScale));
-        PenWidth = toInt(width);
+        double fraction = 0;
+        const bool allDigits = !fractionText.empty() && std::all_of(fractionText.begin(), fractionText.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        });
+        if (allDigits) {
+            // Read as a decimal fraction, however many digits there are;
+            // past the 15th a double holds none of them.
+            const size_t used = std::min<size_t>(fractionText.size(), 15);
+            double f = 0;
+            for (size_t k = 0; k < used; ++k)
+                f = f * 10 + (fractionText[k] - '0');
+            fraction = f / std::pow(10.0, double(used));
+            PenWidthFraction = toInt(f);
+        } else {
+            const double f = convert(fractionText);
+            PenWidthFraction = toInt(f);
+            fraction = f / std::pow(10.0, double(fractionText.size()));
+        }
+        PenWidth = toInt(millimetresToPixels(double(whole), fraction));
     }
     m_canvas.setPenWidth(std::clamp(PenWidth, 0, kMaxCanvasPenWidth));
+}
+
+// PW width[,pen]: millimetres (0.35 when omitted) for every pen, or for one.
+void Interpreter::handlePW()
+{
+    double millimetres = 0.35;
+    ReadIntParam(millimetres);
+    int pen = -1;
+    const bool onePen = ReadIntParam(pen);
+    if (!(millimetres >= 0) || (onePen && (pen < 0 || pen > 8)))
+        return;
+    const double whole = std::floor(millimetres);
+    const int width = toInt(millimetresToPixels(whole, millimetres - whole));
+    if (onePen) {
+        m_penWidths[pen] = width;
+        if (pen != m_selectedPen)
+            return;
+    } else {
+        std::fill(std::begin(m_penWidths), std::end(m_penWidths), width);
+    }
+    applyPenWidth(width);
 }
 
 void Interpreter::handleVS()
@@ -883,9 +1169,9 @@ void Interpreter::handleTL()
 // percentages of the plotting area and ignore the zoom.
 void Interpreter::handleTick(bool alongY)
 {
-    const int zoom = m_host.zoomPercent();
-    const double x = PlotX * zoom * ScaleX / 100;
-    const double y = PlotY * zoom * ScaleY / 100;
+    const double zoom = m_fit ? m_fit->zoomPercent : double(m_host.zoomPercent());
+    const double x = PlotX * zoom * ScaleX / 100 + (m_fit ? m_fit->rowOffset : 0);
+    const double y = PlotY * zoom * ScaleY / 100 + (m_fit ? m_fit->columnOffset : 0);
     if (alongY) {
         moveTo(px(y - 72 * ScaleY * TickNeg), px(x));
         lineTo(px(y + 72 * ScaleY * TickPos), px(x));

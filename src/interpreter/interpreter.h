@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include <string>
 #include <string_view>
@@ -25,6 +26,20 @@ struct CanvasCall {
     QColor penColour;
     QColor brushColour;
     int penWidth;
+};
+
+// Instructions of one mnemonic that the preview did not draw.
+struct LeftOutCount {
+    QByteArray mnemonic;
+    qint64 count = 0;
+};
+
+// The mapping while the whole drawing is fitted to the image: a zoom of its
+// own (a percentage, as the size box gives it) and a shift in pixels.
+struct ViewFit {
+    double zoomPercent = 100;
+    double rowOffset = 0;    // added to pixel values of plotter X
+    double columnOffset = 0; // added to pixel values of plotter Y
 };
 
 // The screen interpreter: executes one command line of the list on the
@@ -77,6 +92,16 @@ public:
     QByteArray mnemonic() const { return QByteArray(m_mnemonic, m_mnemonicLength); }
     QByteArray paramText() const;
 
+    // Replaces the size box's zoom by a fitted mapping; nullopt gives the
+    // plain mapping back.
+    void setViewFit(const std::optional<ViewFit> &fit) { m_fit = fit; }
+    const std::optional<ViewFit> &viewFit() const { return m_fit; }
+
+    // Lines whose instruction the preview does not draw, counted by
+    // mnemonic since the last reset, the most frequent first.
+    std::vector<LeftOutCount> leftOut() const;
+    void resetLeftOut() { m_leftOut.clear(); }
+
     // Every canvas operation is appended here while set (tests only).
     void setCanvasTrace(std::vector<CanvasCall> *trace) { m_trace = trace; }
 
@@ -110,6 +135,8 @@ public:
     double TickPos = 0.5, TickNeg = 0.5;
     double Velocity = 0;
     QString VelocityText;
+    // PR makes the coordinates of PD and PU relative, PA and IN absolute.
+    bool RelativeMode = false;
 
     // Labels: LB and the instructions that set it up. Sizes and directions
     // are in plotter units, as the plotter keeps them whatever SC says.
@@ -147,6 +174,15 @@ public:
     LabelSettings Labels;
 
 private:
+    using Handler = void (Interpreter::*)();
+    struct Command {
+        char mnemonic[3];
+        Handler run;
+    };
+    // Every mnemonic the preview knows, with what it does; one row each.
+    static const Command kCommands[];
+    static const Command *findCommand(char a, char b);
+
     // Parameter reading.
     bool ReadIntParam(double &target);
     bool ReadIntParam(int &target);
@@ -160,9 +196,31 @@ private:
     void cutLine();
     void dispatch();
 
-    // Handlers.
+    // Handlers, as the command table calls them.
+    void runIN();
+    void runPD();
+    void runPU();
+    void runPA();
+    void runPR();
+    void runPE();
+    void runAA();
+    void runCI();
+    void runEA();
+    void runEW();
+    void runWG();
+    void runRA();
+    void runXT();
+    void runYT();
+    // Page and set-up instructions: nothing to show on the screen.
+    void noVisibleEffect() {}
+
     void resetIN();
-    void movePen(bool draw, bool drawFromFlag);
+    void movePen(bool draw, bool drawFromFlag, bool relative);
+    // The pen to a point in plotter units, drawing or moving.
+    void penTo(double x, double y, bool draw);
+    void selectPen(int n);
+    void applyPenWidth(int width);
+    void handlePW();
     void handleSP();
     void handleLT();
     void handleFT();
@@ -226,6 +284,12 @@ private:
     InterpreterHost &m_host;
     Canvas &m_canvas;
     std::vector<CanvasCall> *m_trace = nullptr;
+    std::optional<ViewFit> m_fit;
+    // Counts by mnemonic code; anything not two letters under 0.
+    std::vector<std::pair<quint16, qint64>> m_leftOut;
+    // Pen widths set by PW for single pens, -1 where none was.
+    int m_penWidths[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int m_selectedPen = 0;
 
     // ParamText as a reused buffer with a read position, so a line costs
     // no allocation once the buffer has grown.

@@ -88,6 +88,10 @@ void TestPlotFile::cleanAndSplit_data()
     QTest::newRow("empty") << QByteArray() << L{};
     QTest::newRow("only blanks") << QByteArray("   \r\n ") << L{};
     QTest::newRow("binary garbage") << QByteArray("\x01\x02\x7f\x80\xff!\"#$%&'()*/:<=>?@{|}~\t") << L{};
+    QTest::newRow("encoded polyline data kept") << QByteArray("IN;PE<=O\xDE_\xFD\r\n:\xC3\x01\x85?@{|}~;PA1;")
+                                                << L{"IN;", "PE<=O\xDE_\xFD:\xC3?@{|}~;", "PA1;"};
+    QTest::newRow("PE after blanks, 7-bit") << QByteArray("SP1; PE7<=O]`;") << L{"SP1;", "PE7<=O]`;"};
+    QTest::newRow("PE inside a parameter is not one") << QByteArray("SPE<1;SC1PE=;") << L{"SPE1;", "SC1PE;"};
     QTest::newRow("garbage between instructions") << QByteArray("IN;\x1b\x02#SP1;\xff") << L{"IN;", "SP1;"};
 }
 

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void badArguments_data();
     void badArguments();
     void errorLineStopsButWritesImage();
+    void fitAndWhatWasLeftOut();
 };
 
 void TestRender::rendersImageAndTrace()
@@ -147,6 +149,59 @@ void TestRender::errorLineStopsButWritesImage()
     QVERIFY(out.startsWith(QStringLiteral("1\tIN;\t")));
     QVERIFY(!out.contains(QStringLiteral("PAx")));
     QCOMPARE(QImage(o.output).size(), QSize(809, 704));
+}
+
+// --fit brings a drawing far off the image into it; what the preview did
+// not draw goes to stderr, and the exit status stays 0.
+void TestRender::fitAndWhatWasLeftOut()
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.plt"));
+    const QString plain = dir.filePath(QStringLiteral("plain.png"));
+    const QString fitted = dir.filePath(QStringLiteral("fitted.png"));
+    writePlotFile(in, "IN;SP1;PU-30000,-30000;PD-10000,-30000,-10000,-10000;RR10,10;RR20,20;PG;");
+    const Result r = runVeldor({QStringLiteral("--render"), in, plain});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(r.err).remove(QRegularExpression(QStringLiteral("QStandardPaths[^\\n]*\\n"))),
+             QStringLiteral("Výkres leží celý mimo obrázek (ukáže ho --fit).\nNáhled vynechal: RR 2×\n"));
+    const Result f = runVeldor({QStringLiteral("--render"), in, fitted, QStringLiteral("--fit")});
+    QCOMPARE(f.exitCode, 0);
+    QVERIFY2(f.err.endsWith("Náhled vynechal: RR 2×\n"), f.err.constData());
+    QVERIFY(!f.err.contains("mimo"));
+    const QImage image(fitted);
+    const QImage blank(plain);
+    QVERIFY(image != blank);
+    // The two sides fill the image's height with a margin.
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == 0) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+    QVERIFY2(top > 0 && top < 20 && bottom > image.height() - 20, qPrintable(QStringLiteral("%1 %2").arg(top).arg(bottom)));
+
+    // An encoded polyline from a file reaches the preview whole.
+    writePlotFile(in, "IN;SP1;PE7<=O]`O]`O]`_;\r\n");
+    const Result e = runVeldor({QStringLiteral("--render"), in, plain});
+    QCOMPARE(e.exitCode, 0);
+    const QImage encoded(plain);
+    for (int row = 89; row < 179; ++row)
+        QCOMPARE(encoded.pixel(89, row) & 0xFFFFFF, 0u);
+    QVERIFY((encoded.pixel(89, 88) & 0xFFFFFF) != 0); // reached by a move, not drawn
+
+    // A file of nothing but text draws it, and leaves nothing out.
+    writePlotFile(in, "IN;SP1;LBonly text;");
+    const Result t = runVeldor({QStringLiteral("--render"), in, plain});
+    QCOMPARE(t.exitCode, 0);
+    QVERIFY2(!t.err.contains("Náhled"), t.err.constData());
+    const QImage text(plain);
+    int ink = 0;
+    for (int row = 170; row < 300; ++row)
+        for (int column = 170; column < 200; ++column)
+            ink += (text.pixel(column, row) & 0xFFFFFF) == 0;
+    QVERIFY(ink > 20);
 }
 
 QTEST_MAIN(TestRender)

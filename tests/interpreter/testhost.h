@@ -100,5 +100,13 @@ struct Rig {
         return true;
     }
 
+    bool runAll(const QList<QByteArray> &lines)
+    {
+        for (const QByteArray &l : lines)
+            if (!run(l).isEmpty())
+                return false;
+        return true;
+    }
+
     QRgb pixel(int column, int row) const { return canvas.image().pixel(column, row) & 0xFFFFFF; }
 };

@@ -365,7 +365,9 @@ void TestInterpreter::badSecondCoordinate()
     QCOMPARE(r.in.PenY, 179.0);
     QCOMPARE(r.in.PlotX, 1000.0);
     QCOMPARE(r.in.PlotY, 2000.0);
-    QCOMPARE(r.host.captions.size(), 1);
+    // The caption still follows the pair drawn before the error.
+    QCOMPARE(r.host.captions.size(), 2);
+    QCOMPARE(r.host.caption, statusCaption(89, 179, 0, 0, 0));
     // An empty parameter other than the last still fails.
     QCOMPARE(r.run("PA1,,2;"), QStringLiteral("'' is not a valid integer value"));
     QCOMPARE(r.run("PA1,2,,;"), QStringLiteral("'' is not a valid integer value"));
