@@ -1,5 +1,6 @@
 #include "app/aboutbox.h"
 #include "app/helpwindow.h"
+#include "app/imageview.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "common/errors.h"
@@ -14,11 +15,35 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
 using namespace veldor;
+
+namespace {
+
+// The image area as it stands on the screen, read back from what the window
+// last painted, not rendered afresh as QWidget::grab would.
+QImage imageOnScreen(MainWindow &f)
+{
+    const QPoint origin = f.Image1->mapTo(&f, QPoint(0, 0));
+    return f.screen()
+        ->grabWindow(f.winId(), origin.x(), origin.y(), Canvas::kWidth, Canvas::kHeight)
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Shows the window large enough for the whole image and waits until it is.
+bool showWholeImage(MainWindow &f)
+{
+    f.resize(1100, 800);
+    f.show();
+    return QTest::qWaitForWindowExposed(&f);
+}
+
+} // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -27,6 +52,7 @@ private Q_SLOTS:
     void controlsByName_data();
     void controlsByName();
     void frameAroundImage();
+    void imageRefreshesAfterDrawing();
     void secondaryWindowsHidden();
     void helpWindowKeepsText();
     void errorBoundaryReportsAndEndsHandler();
@@ -131,9 +157,7 @@ void TestMainWindow::frameAroundImage()
 {
     auto w = createWindows();
     MainWindow &f = *w->Form1;
-    f.resize(1100, 800);
-    f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(showWholeImage(f));
     const QImage shot = f.centralWidget()->grab().toImage();
     const QColor black(0, 0, 0);
     // One black pixel on each side of the 809 x 704 image at (208, 1).
@@ -146,6 +170,25 @@ void TestMainWindow::frameAroundImage()
     QVERIFY(shot.pixelColor(500, 706) != black);
     // The image is filled with the window colour.
     QCOMPARE(shot.pixelColor(500, 300), f.palette().color(QPalette::Button));
+}
+
+// The interpreter paints into the image behind the view's back; the view
+// must notice and bring the new line onto the screen by itself.
+void TestMainWindow::imageRefreshesAfterDrawing()
+{
+    auto w = createWindows();
+    MainWindow &f = *w->Form1;
+    QVERIFY(showWholeImage(f));
+    f.commandList().setItems({"PU1000,1000;", "PD5000,9000;"});
+    f.ListBox1->selectionModel()->setCurrentIndex(f.commandList().index(0), QItemSelectionModel::NoUpdate);
+    const QImage blank = f.canvas().image().convertToFormat(QImage::Format_RGB32);
+    QTRY_COMPARE(imageOnScreen(f), blank);
+
+    f.Krok->click();
+    f.Krok->click();
+    const QImage drawn = f.canvas().image().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(drawn != blank);
+    QTRY_COMPARE(imageOnScreen(f), drawn);
 }
 
 void TestMainWindow::secondaryWindowsHidden()

@@ -43,6 +43,8 @@ private Q_SLOTS:
     void badArguments_data();
     void badArguments();
     void errorLineStopsButWritesImage();
+    void hostLineLookup_data();
+    void hostLineLookup();
     void fitAndWhatWasLeftOut();
 };
 
@@ -149,6 +151,36 @@ void TestRender::errorLineStopsButWritesImage()
     QVERIFY(out.startsWith(QStringLiteral("1\tIN;\t")));
     QVERIFY(!out.contains(QStringLiteral("PAx")));
     QCOMPARE(QImage(o.output).size(), QSize(809, 704));
+}
+
+void TestRender::hostLineLookup_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("line"); // empty: the index is refused
+    QTest::newRow("first") << 0 << QByteArray("IN;");
+    QTest::newRow("last") << 2 << QByteArray("PU;");
+    QTest::newRow("before the first") << -1 << QByteArray();
+    QTest::newRow("one past the last") << 3 << QByteArray();
+    QTest::newRow("far past the last") << 1000000 << QByteArray();
+}
+
+// The interpreter reads lines through the host; a bad index is the list's
+// error, never a read outside the lines.
+void TestRender::hostLineLookup()
+{
+    QFETCH(int, index);
+    QFETCH(QByteArray, line);
+    RenderHost host;
+    host.lines = splitCommandLines("IN;SP1;PU;");
+    QCOMPARE(host.lineCount(), 3);
+    const InterpreterHost &asSeen = host;
+    try {
+        QCOMPARE(asSeen.line(index), line);
+        QVERIFY(!line.isEmpty());
+    } catch (const Error &e) {
+        QVERIFY2(line.isEmpty(), qPrintable(e.message()));
+        QCOMPARE(e.message(), QStringLiteral("List index out of bounds (%1)").arg(index));
+    }
 }
 
 // --fit brings a drawing far off the image into it; what the preview did

@@ -1,6 +1,7 @@
 #include "interpreter/canvas.h"
 #include "pixels.h"
 
+#include <QPainter>
 #include <QTest>
 
 #include <cmath>
@@ -69,8 +70,12 @@ private Q_SLOTS:
     void thinEllipseIsAClosedRing();
     void tinyEllipses_data();
     void tinyEllipses();
+    void ringCutByTheEdges_data();
+    void ringCutByTheEdges();
     void dashedArc();
     void pieOnEllipse();
+    void clippedLikeAShiftedCopy_data();
+    void clippedLikeAShiftedCopy();
     void hugeLinesClipExactly_data();
     void hugeLinesClipExactly();
     void hugeFigures();
@@ -98,6 +103,17 @@ void TestCanvas::thinLines_data()
     QTest::newRow("zero length") << QPoint(7, 7) << QPoint(7, 7) << QList<QPoint>{};
     QTest::newRow("along the right edge") << QPoint(808, 700) << QPoint(808, 703)
                                           << QList<QPoint>{{808, 700}, {808, 701}, {808, 702}};
+    // The last column and row are painted, nothing beyond them.
+    QTest::newRow("out through the right edge") << QPoint(805, 10) << QPoint(812, 10)
+                                                << QList<QPoint>{{805, 10}, {806, 10}, {807, 10}, {808, 10}};
+    QTest::newRow("in through the right edge") << QPoint(812, 10) << QPoint(805, 10)
+                                               << QList<QPoint>{{806, 10}, {807, 10}, {808, 10}};
+    QTest::newRow("out through the bottom edge") << QPoint(10, 700) << QPoint(10, 710)
+                                                 << QList<QPoint>{{10, 700}, {10, 701}, {10, 702}, {10, 703}};
+    QTest::newRow("in through the bottom edge") << QPoint(10, 707) << QPoint(10, 700)
+                                                << QList<QPoint>{{10, 701}, {10, 702}, {10, 703}};
+    QTest::newRow("out through the left edge") << QPoint(3, 10) << QPoint(-4, 10)
+                                               << QList<QPoint>{{0, 10}, {1, 10}, {2, 10}, {3, 10}};
 }
 
 void TestCanvas::thinLines()
@@ -486,6 +502,33 @@ void TestCanvas::tinyEllipses()
         QVERIFY(box.contains(p));
 }
 
+void TestCanvas::ringCutByTheEdges_data()
+{
+    QTest::addColumn<QRect>("box");
+    QTest::addColumn<QRect>("lastLine"); // the image's last column or row
+    QTest::newRow("right edge") << QRect(QPoint(700, 100), QPoint(920, 320)) << QRect(808, 0, 1, 704);
+    QTest::newRow("bottom edge") << QRect(QPoint(300, 600), QPoint(520, 820)) << QRect(0, 703, 809, 1);
+}
+
+// A ring partly off the image keeps its pixels on the last column or row
+// and paints nothing elsewhere (a pixel one past the right edge would land
+// at the start of the next row).
+void TestCanvas::ringCutByTheEdges()
+{
+    QFETCH(QRect, box);
+    QFETCH(QRect, lastLine);
+    Canvas c;
+    c.Arc(box.left(), box.top(), box.right() + 1, box.bottom() + 1, 0, 0, 0, 0);
+    const QList<QPoint> painted = paintedPixels(c.image());
+    QVERIFY(!painted.isEmpty());
+    int onLastLine = 0;
+    for (const QPoint &p : painted) {
+        QVERIFY2(box.contains(p), qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+        onLastLine += lastLine.contains(p);
+    }
+    QVERIFY(onLastLine >= 2);
+}
+
 void TestCanvas::dashedArc()
 {
     Canvas c;
@@ -535,6 +578,87 @@ void TestCanvas::pieOnEllipse()
         (at(h, 300 + 50, y) == kRed ? red : white)++;
     QCOMPARE(red, 10);
     QCOMPARE(white, 70);
+}
+
+enum class Figure { Line, DashedLine, WideLine, Rectangle };
+
+void TestCanvas::clippedLikeAShiftedCopy_data()
+{
+    QTest::addColumn<Figure>("figure");
+    QTest::addColumn<QList<int>>("coords"); // x1, y1, x2, y2
+    QTest::addColumn<QPoint>("shift");      // moves the figure wholly inside
+
+    // Lines whose slope puts a pixel step exactly on the edge (10 by 5,
+    // 10 by 3) test the rounding of the clipping divisions.
+    QTest::newRow("out through the right edge on a step") << Figure::Line << QList<int>{805, 100, 810, 110}
+                                                          << QPoint(-100, 0);
+    QTest::newRow("last pixel on the right edge") << Figure::Line << QList<int>{806, 100, 809, 110} << QPoint(-100, 0);
+    QTest::newRow("out through the bottom on a step") << Figure::Line << QList<int>{100, 700, 110, 705}
+                                                      << QPoint(0, -100);
+    QTest::newRow("in through the top on a step") << Figure::Line << QList<int>{100, -1, 110, 4} << QPoint(0, 10);
+    QTest::newRow("starts one column left of the image") << Figure::Line << QList<int>{-1, 100, 4, 110}
+                                                         << QPoint(10, 0);
+    QTest::newRow("rising in from below") << Figure::Line << QList<int>{10, 706, 100, 697} << QPoint(0, -50);
+    QTest::newRow("leftwards in from the right") << Figure::Line << QList<int>{815, 300, 790, 310}
+                                                 << QPoint(-100, 0);
+    QTest::newRow("upwards in from below") << Figure::Line << QList<int>{400, 710, 410, 650} << QPoint(0, -100);
+    QTest::newRow("out through the bottom right corner") << Figure::Line << QList<int>{790, 690, 830, 730}
+                                                         << QPoint(-100, -100);
+    QTest::newRow("in through the top left corner") << Figure::Line << QList<int>{-5, -3, 20, 30} << QPoint(10, 10);
+    QTest::newRow("dashed, in from the left") << Figure::DashedLine << QList<int>{-30, 50, 40, 52} << QPoint(40, 0);
+    QTest::newRow("wide, over the bottom right corner") << Figure::WideLine << QList<int>{780, 720, 830, 670}
+                                                        << QPoint(-100, -100);
+    QTest::newRow("rectangle over the right and bottom edges") << Figure::Rectangle
+                                                               << QList<int>{800, 690, 900, 800} << QPoint(-200, -300);
+    QTest::newRow("rectangle over the left and top edges") << Figure::Rectangle << QList<int>{-50, -40, 10, 8}
+                                                           << QPoint(60, 50);
+}
+
+// Whatever reaches past an edge is cut off exactly there: the image holds
+// the same pixels as a copy of the figure drawn wholly inside and moved back.
+void TestCanvas::clippedLikeAShiftedCopy()
+{
+    QFETCH(Figure, figure);
+    QFETCH(QList<int>, coords);
+    QFETCH(QPoint, shift);
+
+    auto draw = [&](Canvas &c, QPoint by) {
+        c.image().fill(kGrey);
+        c.setBrushColor(QColor(kRed));
+        if (figure == Figure::DashedLine)
+            c.setPenStyle(PenStyle::DashDot);
+        if (figure == Figure::WideLine)
+            c.setPenWidth(5);
+        const int x1 = coords[0] + by.x(), y1 = coords[1] + by.y(), x2 = coords[2] + by.x(), y2 = coords[3] + by.y();
+        switch (figure) {
+        case Figure::Rectangle:
+            c.Rectangle(x1, y1, x2, y2);
+            break;
+        default:
+            c.MoveTo(x1, y1);
+            c.LineTo(x2, y2);
+        }
+    };
+    Canvas inside;
+    draw(inside, shift);
+    const QImage whole = inside.image();
+    const QList<QPoint> drawn = paintedPixels(whole, kGrey);
+    QVERIFY(!drawn.isEmpty());
+    for (const QPoint &p : drawn)
+        QVERIFY2(p.x() > 0 && p.y() > 0 && p.x() < Canvas::kWidth - 1 && p.y() < Canvas::kHeight - 1,
+                 "the shifted copy must not touch the edges");
+    QImage expected(whole.size(), whole.format());
+    expected.fill(kGrey);
+    {
+        QPainter p(&expected);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(-shift, whole);
+    }
+
+    Canvas clipped;
+    draw(clipped, QPoint());
+    QCOMPARE(paintedPixels(clipped.image(), kGrey), paintedPixels(expected, kGrey));
+    QVERIFY(clipped.image() == expected);
 }
 
 void TestCanvas::hugeLinesClipExactly_data()
@@ -611,6 +735,14 @@ void TestCanvas::hugeFigures()
         for (int y = 302; y < Canvas::kHeight; y += 50)
             QCOMPARE(at(c, 400, y), kBlack); // the radius, straight down to the centre
         QCOMPARE(at(c, 600, 300), kWhite);
+    }
+    {   // The whole of it fills down to the last row and out to the last column.
+        Canvas c;
+        c.setBrushColor(QColor(kRed));
+        c.Pie(400 - r, 300, 400 + r + 1, 300 + 2 * r + 1, 400, 0, 400, 0);
+        for (const QPoint p : {QPoint(0, 703), QPoint(808, 703), QPoint(808, 310), QPoint(0, 310)})
+            QVERIFY2(at(c, p.x(), p.y()) == kRed, qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+        QCOMPARE(at(c, 808, 290), kWhite);
     }
     {   // Rectangle and wide line with coordinates at the ends of the range.
         Canvas c;

@@ -90,6 +90,8 @@ private Q_SLOTS:
     void settingsDialog();
     void settingsDialogRoundTrip();
     void pickerOffersVirtualPlotterLast();
+    void typedListedNameChosenOnce_data();
+    void typedListedNameChosenOnce();
 };
 
 void TestAfComPort::sendLeavesAtOnceInOrder()
@@ -450,13 +452,28 @@ void TestAfComPort::pickerOffersVirtualPlotterLast()
     for (int i = 0; i + 1 < picker.count(); ++i)
         QVERIFY2(picker.itemText(i).startsWith(QLatin1String("/dev/")), qPrintable(picker.itemText(i)));
     QCOMPARE(picker.currentText(), QString()); // nothing chosen at start
+}
 
-    // A listed name typed in full and Enter chooses it, once.
+void TestAfComPort::typedListedNameChosenOnce_data()
+{
+    QTest::addColumn<bool>("first");
+    // Index 0 is where a "not in the list" check is easiest to get wrong.
+    QTest::newRow("first listed entry") << true;
+    QTest::newRow("virtual plotter, listed last") << false;
+}
+
+// A listed name typed in full and Enter chooses it, once.
+void TestAfComPort::typedListedNameChosenOnce()
+{
+    QFETCH(bool, first);
+    PortComboBox picker;
+    const QString name = picker.itemText(first ? 0 : picker.count() - 1);
+    QVERIFY(!name.isEmpty());
     QSignalSpy chosen(&picker, &PortComboBox::portChosen);
-    picker.lineEdit()->setText(QStringLiteral("Virtuální plotter"));
+    picker.lineEdit()->setText(name);
     QTest::keyClick(picker.lineEdit(), Qt::Key_Return);
     QCOMPARE(chosen.count(), 1);
-    QCOMPARE(chosen.at(0).at(0).toString(), QStringLiteral("Virtuální plotter"));
+    QCOMPARE(chosen.at(0).at(0).toString(), name);
 }
 
 QTEST_MAIN(TestAfComPort)

@@ -95,7 +95,13 @@ void TestRunLoop::rangeRule()
     QFETCH(QList<int>, expected);
     f->commandList().setItems(numberedLines(10));
     r->openLink();
-    r->answerQueries({"1024\r"});
+    // While the run is at a line the list is in single selection, with no
+    // more than the line handled last highlighted.
+    QList<QPair<QAbstractItemView::SelectionMode, qsizetype>> duringRun;
+    r->answerQueries({"1024\r"}, [&] {
+        if (f->Running)
+            duringRun.append({f->ListBox1->selectionMode(), f->ListBox1->selectionModel()->selectedRows().size()});
+    });
     if (from >= 0)
         r->selectBlock(from, to);
     else
@@ -103,6 +109,11 @@ void TestRunLoop::rangeRule()
 
     f->Plotter->click();
     r->peer->readSent();
+    QCOMPARE(duringRun.isEmpty(), expected.isEmpty());
+    for (const auto &[mode, selected] : duringRun) {
+        QCOMPARE(mode, QAbstractItemView::SingleSelection);
+        QCOMPARE(selected, 1);
+    }
 
     QByteArray want;
     for (int i : expected)
@@ -404,6 +415,13 @@ void TestRunLoop::stepWalksDownAndStopsAtTheEnd()
     QCOMPARE(r->peer->readSent(), QByteArray("PA1,1;PA2,2;"));
     QVERIFY(r->pump.sleeps.isEmpty());
     QVERIFY2(r->errors.isEmpty(), qPrintable(r->errors.join('\n')));
+
+    // A step whose line fails still leaves the list in multi-selection.
+    f->commandList().setItems({"PA1x,2;", "PA3,3;"});
+    r->selectBlock(0, 0);
+    f->Krok->click();
+    QCOMPARE(r->errors, QStringList{QStringLiteral("'1x' is not a valid integer value")});
+    QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
 }
 
 void TestRunLoop::penButtons_data()

@@ -33,6 +33,8 @@ private Q_SLOTS:
     void overflowLosesDataAndSetsError16();
     void unknownInstructionSetsError11();
     void drainsAtPenPace();
+    void initialiseTravelsHome_data();
+    void initialiseTravelsHome();
     void replyDelay();
     void pacesInputAtBaudRate();
     void logFileHoldsEveryByte();
@@ -185,6 +187,33 @@ void TestVirtualPlotter::drainsAtPenPace()
     QVERIFY(client.ask(escQuery('B')) < 1024);
     QCOMPARE(client.ask(escQuery('O')), 0);
     QTRY_COMPARE_WITH_TIMEOUT(client.ask(escQuery('B')), 1024, 3000);
+}
+
+void TestVirtualPlotter::initialiseTravelsHome_data()
+{
+    QTest::addColumn<QByteArray>("plot");
+    QTest::addColumn<double>("seconds"); // pen travel at 38 cm/s
+    // 3040 plotter units take 0.2 s.
+    QTest::newRow("IN from a point off the axes") << QByteArray("PU1824,2432;IN;") << 0.4;
+    QTest::newRow("moves after IN start at the origin") << QByteArray("PU3040,0;IN;PA3040,0;") << 0.6;
+}
+
+// IN sends the pen back to the origin: it costs drawing time like any move,
+// and the next absolute move starts from there.
+void TestVirtualPlotter::initialiseTravelsHome()
+{
+    QFETCH(QByteArray, plot);
+    QFETCH(double, seconds);
+    VirtualPlotter::Options o = fastLink();
+    o.instructionCostMs = 0;
+    VirtualPlotter plotter(o);
+    plotter.start();
+    DeviceClient client(plotter.devicePath());
+    QVERIFY(client.write(plot));
+    QTRY_COMPARE_WITH_TIMEOUT(client.ask(escQuery('O')), 8, 3000);
+    const double work = plotter.timing().workSeconds;
+    // Late polling can only add time.
+    QVERIFY2(work > seconds - 0.04 && work < seconds + 0.3, qPrintable(QString::number(work)));
 }
 
 void TestVirtualPlotter::replyDelay()
