@@ -200,7 +200,7 @@ void Interpreter::handleDT()
     if (rest.empty())
         return;
     const char t = rest[0];
-    if (t == ';' || t == '\0' || t == '\n' || t == '\x1b')
+    if (t == ';' || t == '\0' || t == '\n' || t == '\r' || t == '\x1b')
         return;
     Labels.terminator = t;
     Labels.printTerminator = rest.substr(1).starts_with(",0");
