@@ -26,7 +26,7 @@ sleep 0.5
 kill -TERM "$plotter_pid"; wait "$plotter_pid" 2>/dev/null || true
 plotter_pid=""
 
-lines=$(grep -c '^line ' "$TMP/plot.err" || true)
+lines=$(grep -c '^řádek ' "$TMP/plot.err" || true)
 bytes=$(stat -c %s "$TMP/wire.log")
 seconds=$(echo "$end - $start" | bc -l)
 printf 'plot  %s: %d lines, %d bytes on the wire in %.1f s\n' "$FILE" "$lines" "$bytes" "$seconds"

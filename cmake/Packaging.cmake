@@ -14,16 +14,17 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Qt's platform plugins are loaded at run time, so no library scan finds
+# Qt's platform plugins and its Czech translations (the standard dialogs,
+# buttons and menus) are loaded at run time, so no library scan finds
 # them; the Qt libraries themselves are found by dpkg-shlibdeps with their
 # versions, or named here when it is missing.
 find_program(VELDOR_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(VELDOR_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6serialport6 (>= 6.4), qt6-qpa-plugins")
+    "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6serialport6 (>= 6.4), qt6-qpa-plugins, qt6-translations-l10n")
 endif()
 # The interface font stands in for "MS Sans Serif"; without any font Qt
 # draws no text at all.

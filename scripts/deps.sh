@@ -3,7 +3,7 @@
 # but only those that are missing.
 set -euo pipefail
 packages=(qt6-base-dev qt6-serialport-dev cmake ninja-build g++ fonts-dejavu-core
-          qt6-qpa-plugins xvfb xauth libgl-dev
+          qt6-qpa-plugins qt6-translations-l10n xvfb xauth libgl-dev
           desktop-file-utils shared-mime-info libxml2-utils)
 packages+=("$@")
 missing=()

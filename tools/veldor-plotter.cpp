@@ -1,5 +1,6 @@
 // A virtual HP-GL pen plotter on a pseudo-terminal: prints the device path
 // it serves, then runs until interrupted (Ctrl+C) or terminated.
+#include "app/translations.h"
 #include "common/errors.h"
 #include "plotter/virtualplotter.h"
 
@@ -7,7 +8,9 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <pthread.h>
 #include <unistd.h>
@@ -23,7 +26,7 @@ int intOption(const QCommandLineParser &parser, const QString &name, int fallbac
     bool ok = false;
     const int v = parser.value(name).toInt(&ok);
     if (!ok || v < minimum)
-        throw veldor::Error(QStringLiteral("--%1: '%2' is not a number of at least %3")
+        throw veldor::Error(QStringLiteral("Hodnota „%2“ volby --%1 není celé číslo, nejméně %3.")
                                 .arg(name, parser.value(name))
                                 .arg(minimum));
     return v;
@@ -44,24 +47,35 @@ int main(int argc, char **argv)
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("veldor-plotter"));
+    veldor::installCzechTranslations();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Emulates an HP-GL pen plotter on a pseudo-terminal. Prints the device path, "
-        "then serves it until stopped."));
-    parser.addHelpOption();
+        "Napodobuje perový plotter HP-GL na pseudoterminálu. Vypíše cestu k zařízení "
+        "a obsluhuje ho, dokud není zastaven."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Vypíše tuto nápovědu."));
+    parser.addOption(help);
     parser.addOptions({
-        {QStringLiteral("buffer"), QStringLiteral("Input buffer size in bytes (default 1024)."), QStringLiteral("bytes")},
+        {QStringLiteral("buffer"), QStringLiteral("Velikost vstupního bufferu v bajtech (výchozí 1024)."),
+         QStringLiteral("bajty")},
         {QStringLiteral("drain"),
-         QStringLiteral("Drain the buffer at this many bytes per second instead of the pen's pace."),
-         QStringLiteral("bytes/s")},
-        {QStringLiteral("pen-speed"), QStringLiteral("Pen speed in cm/s (default 38)."), QStringLiteral("cm/s")},
-        {QStringLiteral("reply-delay"), QStringLiteral("Delay before each answer (default 0)."), QStringLiteral("ms")},
-        {QStringLiteral("baud"), QStringLiteral("Line speed to emulate; 0 for no pacing (default 9600)."),
+         QStringLiteral("Buffer se vyprazdňuje tolika bajty za sekundu místo tempem pera."), QStringLiteral("bajty/s")},
+        {QStringLiteral("pen-speed"), QStringLiteral("Rychlost pera v cm/s (výchozí 38)."), QStringLiteral("cm/s")},
+        {QStringLiteral("reply-delay"), QStringLiteral("Prodleva před každou odpovědí (výchozí 0)."),
+         QStringLiteral("ms")},
+        {QStringLiteral("baud"), QStringLiteral("Napodobená rychlost linky; 0 bez omezení (výchozí 9600)."),
          QStringLiteral("baud")},
-        {QStringLiteral("log"), QStringLiteral("Write every byte received to this file."), QStringLiteral("file")},
-        {QStringLiteral("link"), QStringLiteral("Also make this symbolic link to the device."), QStringLiteral("path")},
+        {QStringLiteral("log"), QStringLiteral("Každý přijatý bajt zapíše do tohoto souboru."), QStringLiteral("soubor")},
+        {QStringLiteral("link"), QStringLiteral("Vytvoří k zařízení i tento symbolický odkaz."), QStringLiteral("cesta")},
     });
-    parser.process(app);
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "veldor-plotter: %s Nápovědu vypíše veldor-plotter --help.\n",
+                     parser.errorText().toLocal8Bit().constData());
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
 
     VirtualPlotter::Options options;
     QString link;
@@ -89,7 +103,8 @@ int main(int argc, char **argv)
     if (!link.isEmpty()) {
         QFile::remove(link);
         if (::symlink(device.constData(), link.toLocal8Bit().constData()) != 0) {
-            std::perror("veldor-plotter: symlink");
+            std::fprintf(stderr, "veldor-plotter: odkaz %s nelze vytvořit: %s\n", link.toLocal8Bit().constData(),
+                     std::strerror(errno));
             return 1;
         }
     }
@@ -101,7 +116,7 @@ int main(int argc, char **argv)
     const VirtualPlotter::Timing timing = plotter.timing();
     const qsizetype received = plotter.receivedLog().size();
     plotter.stop();
-    std::fprintf(stderr, "veldor-plotter: received %lld bytes; plotted for %.1f s, of which the buffer stood empty %.1f s\n",
+    std::fprintf(stderr, "veldor-plotter: přijato %lld bajtů; kreslení trvalo %.1f s, z toho buffer stál prázdný %.1f s\n",
                  static_cast<long long>(received), timing.workSeconds, timing.idleSeconds);
     if (!link.isEmpty())
         QFile::remove(link);

@@ -1,5 +1,7 @@
 #include "app/aboutbox.h"
 
+#include "app/windowtexts.h"
+
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -59,7 +61,7 @@ AboutBox::AboutBox(QWidget *parent) : QDialog(parent)
     Version = new QLabel(QStringLiteral("1.0"), panel);
     Version->setObjectName(QStringLiteral("Version"));
     Version->setGeometry(72, 34, 150, 16);
-    Copyright = new QLabel(QStringLiteral("Náměty a chyby hlaste autorovi programu."), panel);
+    Copyright = new QLabel(aboutContactLine(), panel);
     Copyright->setObjectName(QStringLiteral("Copyright"));
     Copyright->setGeometry(8, 60, 225, 16);
     Comments = new QLabel(panel);

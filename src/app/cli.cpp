@@ -1,94 +1,141 @@
 #include "app/cli.h"
 
 #include "app/cli_plot.h"
+#include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "app/render.h"
 #include "app/startup.h"
+#include "app/translations.h"
 #include "common/errors.h"
 
 #include <QApplication>
 #include <QTextStream>
 
 #include <cstdio>
-#include <cstring>
+#include <memory>
 
 namespace veldor {
 
 namespace {
 
-QStringList argumentsAfter(int argc, char **argv, int first)
+void print(std::FILE *stream, const QString &text)
 {
-    QStringList args;
-    for (int i = first; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    return args;
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+// The modes without a window print their own messages only; Qt's notes on
+// the environment (an unset XDG_RUNTIME_DIR and the like) would read as
+// the program's. Real failures still show.
+void keepQtQuiet(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        print(stderr, message + QLatin1Char('\n'));
+}
+
+// The options every Qt program takes (-style fusion, -platform xcb, ...),
+// which the application object consumes; they are no business of ours.
+QStringList withoutQtOptions(const QStringList &arguments)
+{
+    static const QStringList withValue = {
+        QStringLiteral("platform"),  QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),    QStringLiteral("qwindowgeometry"),    QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"), QStringLiteral("session"),         QStringLiteral("style"),
+        QStringLiteral("stylesheet"), QStringLiteral("display"),           QStringLiteral("geometry"),
+        QStringLiteral("name"),      QStringLiteral("title"),
+    };
+    static const QStringList alone = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                      QStringLiteral("nograb"), QStringLiteral("dograb"), QStringLiteral("sync")};
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
+        if (a == u"--") {
+            kept += arguments.mid(i);
+            break;
+        }
+        // Qt's own spelling: one dash, or two.
+        const QString name = a.startsWith(u"--") ? a.mid(2) : a.startsWith(u'-') ? a.mid(1) : QString();
+        const QString bare = name.section(QLatin1Char('='), 0, 0);
+        if (withValue.contains(bare)) {
+            if (!name.contains(QLatin1Char('=')))
+                ++i;
+            continue;
+        }
+        if (alone.contains(name))
+            continue;
+        kept << a;
+    }
+    return kept;
 }
 
 // veldor --render FILE OUT.png [--zoom P] [--fit] [--trace]
-int runRender(int argc, char **argv)
+int runRender(const CommandLine &cl)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QString error;
-    const std::optional<RenderOptions> options = parseRenderArguments(argumentsAfter(argc, argv, 2), &error);
-    if (!options) {
-        err << error << Qt::endl;
-        return 2;
-    }
-    // No window is shown, so no display is needed.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    PlotRenderer renderer(*options);
+    PlotRenderer renderer(RenderOptions::from(cl));
     return renderer.run(out, err);
 }
 
 // veldor [FILE]
-int runWindow(int argc, char **argv)
+int runWindow(const CommandLine &cl)
 {
-    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VELDOR 7341"));
     auto windows = createWindows();
     windows->Form1->showMaximized();
-    const QStringList args = QApplication::arguments().mid(1);
-    if (!args.isEmpty()) {
+    if (!cl.files.isEmpty()) {
         MainWindow *form = windows->Form1.get();
-        const QString fileName = args.constFirst();
+        const QString fileName = cl.files.constFirst();
         ErrorBoundary::run([form, fileName] { form->LoadFile(fileName); });
     }
     return QApplication::exec();
 }
 
-// veldor --plot FILE --port DEVICE [--threshold N]
-int runPlot(int argc, char **argv)
-{
-    // A plotter may stand beside a machine without a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return runPlotMode(argumentsAfter(argc, argv, 1));
-}
-
-struct Mode {
-    const char *option;
-    int (*run)(int argc, char **argv);
-};
-
-// The command-line modes, chosen by the first argument.
-constexpr Mode kModes[] = {
-    {"--render", runRender},
-    {"--plot", runPlot},
-};
-
 } // namespace
 
 int runProgram(int argc, char **argv)
 {
-    if (argc >= 2)
-        for (const Mode &m : kModes)
-            if (std::strcmp(argv[1], m.option) == 0)
-                return m.run(argc, argv);
-    return runWindow(argc, argv);
+    QStringList given;
+    for (int i = 1; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    const QStringList arguments = withoutQtOptions(given);
+
+    // A first reading, before any application object exists, decides which
+    // one is needed: help, version and errors need no display, nor do the
+    // modes without a window.
+    const CommandLineOutcome first = parseCommandLine(arguments);
+    const bool windowShown = first.run && first.commandLine.mode == RunMode::Window;
+    std::unique_ptr<QCoreApplication> app;
+    if (windowShown) {
+        useCzechDates();
+        app = std::make_unique<QApplication>(argc, argv);
+    } else {
+        qInstallMessageHandler(keepQtQuiet);
+        if (first.run) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            app = std::make_unique<QApplication>(argc, argv);
+        } else {
+            app = std::make_unique<QCoreApplication>(argc, argv);
+        }
+    }
+    installCzechTranslations();
+
+    // Read again with Qt's Czech texts for its own errors.
+    const CommandLineOutcome outcome = parseCommandLine(arguments);
+    print(stdout, outcome.standardOutput);
+    print(stderr, outcome.standardError);
+    if (!outcome.run)
+        return outcome.exitCode;
+    switch (outcome.commandLine.mode) {
+    case RunMode::Render:
+        return runRender(outcome.commandLine);
+    case RunMode::Plot:
+        return runPlotMode(outcome.commandLine);
+    case RunMode::Window:
+        break;
+    }
+    return runWindow(outcome.commandLine);
 }
 
 } // namespace veldor

@@ -1,5 +1,6 @@
 #include "app/cli_plot.h"
 
+#include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "common/errors.h"
@@ -18,22 +19,12 @@ namespace {
 
 void printError(const QString &message) { std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData()); }
 
-QString optionValue(const QStringList &args, const QString &name)
-{
-    const int i = static_cast<int>(args.indexOf(name));
-    return (i >= 0 && i + 1 < args.size()) ? args.at(i + 1) : QString();
-}
-
 } // namespace
 
-int runPlotMode(const QStringList &args)
+int runPlotMode(const CommandLine &cl)
 {
-    const QString file = optionValue(args, QStringLiteral("--plot"));
-    const QString device = optionValue(args, QStringLiteral("--port"));
-    if (file.isEmpty() || device.isEmpty()) {
-        printError(QStringLiteral("usage: veldor --plot FILE --port DEVICE [--threshold N]"));
-        return 1;
-    }
+    const QString file = cl.files.value(0);
+    const QString device = cl.value(QStringLiteral("port"));
     QString failure;
     ErrorBoundary::setReporter([&failure](const QString &message) {
         if (failure.isEmpty())
@@ -42,20 +33,10 @@ int runPlotMode(const QStringList &args)
     const auto windows = createWindows();
     MainWindow &w = *windows->Form1;
 
-    const QString threshold = optionValue(args, QStringLiteral("--threshold"));
-    if (!threshold.isEmpty()) {
-        bool ok = false;
-        const int n = threshold.toInt(&ok);
-        if (!ok || n < BufferWindow::kThresholdMin || n > BufferWindow::kThresholdMax) {
-            printError(QStringLiteral("--threshold must be a whole number from %1 to %2")
-                           .arg(BufferWindow::kThresholdMin)
-                           .arg(BufferWindow::kThresholdMax));
-            return 1;
-        }
-        windows->Form6->SpinEdit1->setValue(n);
-    }
+    if (cl.isSet(QStringLiteral("threshold")))
+        windows->Form6->SpinEdit1->setValue(cl.number(QStringLiteral("threshold"), BufferWindow::kThresholdStart));
 
-    w.onRunProgress = [](int done, int total) { std::fprintf(stderr, "line %d of %d\n", done, total); };
+    w.onRunProgress = [](int done, int total) { std::fprintf(stderr, "řádek %d z %d\n", done, total); };
     QObject::connect(w.AfComPort1, &AfComPort::linkFailed, &w, [&failure, &w](const QString &message) {
         if (failure.isEmpty())
             failure = message;

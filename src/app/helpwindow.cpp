@@ -1,6 +1,8 @@
 #include "app/helpwindow.h"
 
+#include <QFontDatabase>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace veldor {
@@ -49,7 +51,6 @@ const CommandRow kCommands[] = {
     {"ES", "[spaces(d) [,lines(d)]]", "Extra space", "Mezery mezi znaky a řádky"},
 };
 
-constexpr int kDescriptionColumn = 72;
 
 } // namespace
 
@@ -57,10 +58,18 @@ QString HelpWindow::helpText()
 {
     QStringList lines;
     lines << QStringLiteral("   V současné době podporuje simulátor V-341 tyto příkazy:") << QString();
+    // The descriptions start in one column, two blanks after the longest
+    // parameter list; the window shows the table in a fixed-pitch font.
+    QStringList heads;
+    qsizetype column = 0;
     for (const CommandRow &c : kCommands) {
-        QString head = QLatin1Char(' ') + QString::fromUtf8(c.mnemonic) + QLatin1Char(' ') + QString::fromUtf8(c.params);
-        head = head.leftJustified(kDescriptionColumn - 1) + QLatin1Char(' ');
-        lines << head + QString::fromUtf8(c.english) + QStringLiteral(" (") + QString::fromUtf8(c.czech) + QLatin1Char(')');
+        heads << QLatin1Char(' ') + QString::fromUtf8(c.mnemonic) + QLatin1Char(' ') + QString::fromUtf8(c.params);
+        column = qMax(column, heads.constLast().size() + 2);
+    }
+    for (qsizetype i = 0; i < heads.size(); ++i) {
+        const CommandRow &c = kCommands[i];
+        lines << heads.at(i).leftJustified(column) + QString::fromUtf8(c.english) + QStringLiteral(" (") +
+                     QString::fromUtf8(c.czech) + QLatin1Char(')');
     }
     lines << QString() << QString();
     lines << QStringLiteral(
@@ -95,7 +104,9 @@ QString HelpWindow::helpText()
     return lines.join(QLatin1Char('\n'));
 }
 
-HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+// A dialog-type window: the window manager keeps it in front of the main
+// window that owns it (an ordinary window would fall behind).
+HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Příkazy HPLG"));
@@ -103,10 +114,22 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont fixedPitch = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixedPitch.setPointSize(font().pointSize());
+    Memo1->setFont(fixedPitch);
     Memo1->setPlainText(helpText());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Memo1);
+    // Wide enough that no line of the table wraps (the guide's paragraphs
+    // wrap at the window's edge).
+    const QFontMetrics metrics(fixedPitch);
+    int widest = 0;
+    for (const QString &line : helpText().split(QLatin1Char('\n')).mid(2, std::size(kCommands)))
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    const int frame = 2 * Memo1->frameWidth() + 2 * static_cast<int>(Memo1->document()->documentMargin()) +
+                      Memo1->verticalScrollBar()->sizeHint().width() + 4;
+    resize(qMax(605, widest + frame), 502);
 }
 
 } // namespace veldor

@@ -5,6 +5,7 @@
 #include "app/imageview.h"
 #include "app/led.h"
 #include "app/textview.h"
+#include "app/windowplacement.h"
 #include "common/errors.h"
 #include "document/commandlist.h"
 #include "plotter/afcomport.h"
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QSpinBox>
@@ -55,6 +57,14 @@ QIcon penGlyph(const QColor &colour)
     const QPointF nib[] = {{6, 11}, {2, 1}, {10, 1}};
     p.drawPolygon(nib, 3);
     return QIcon(pm);
+}
+
+// A label's width for its whole text: some letters' ink ("R", "ď") reaches
+// a pixel past the text's advance, which the size hint counts by.
+int fittingWidth(const QLabel *label)
+{
+    const QFontMetrics fm(label->font());
+    return qMax(label->sizeHint().width(), fm.boundingRect(label->text()).right() + 1 + 2 * label->margin());
 }
 
 } // namespace
@@ -103,7 +113,7 @@ void MainWindow::createControls()
     };
     auto label = [&](const char *name, const QString &text, int x, int y) {
         auto *l = new QLabel(text);
-        place(l, name, x, y, l->sizeHint().width(), 13);
+        place(l, name, x, y, fittingWidth(l), 13);
         return l;
     };
     auto button = [&](const char *name, const QString &text, int x, int y, int w, int h) {
@@ -186,7 +196,7 @@ void MainWindow::createControls()
 
     Label6 = label("Label6", QStringLiteral("Pen:"), 160, 296);
     Label6->setFont(bold);
-    Label6->resize(Label6->sizeHint().width(), 13); // sized for the bold face
+    Label6->resize(fittingWidth(Label6), 13); // sized for the bold face
     Odloz = button("Odloz", QStringLiteral("Odlož"), 160, 320, 41, 23);
     static const QColor penColours[8] = {QColor(0, 0, 0),     QColor(255, 0, 0),   QColor(0, 0, 255),
                                          QColor(0, 255, 0),   QColor(255, 255, 0), QColor(0, 255, 255),
@@ -200,12 +210,21 @@ void MainWindow::createControls()
     }
     Label7 = label("Label7", QStringLiteral("VS: 22"), 160, 549);
     Label7->setFont(bold);
-    Label7->resize(qMax(45, Label7->sizeHint().width()), 13);
+    Label7->resize(qMax(45, fittingWidth(Label7)), 13);
 
+    // The caption is as wide as the longer of the load's two captions, the
+    // bar starts after it and ends under the image's right edge.
     progres = label("progres", QString(), 8, 711);
-    progres->resize(45, 13);
+    int captionWidth = 45;
+    for (const QString &caption : {kCleaningCaption, kSplittingCaption}) {
+        progres->setText(caption);
+        captionWidth = qMax(captionWidth, fittingWidth(progres));
+    }
+    progres->clear();
+    progres->resize(captionWidth, 13);
     progres->setEnabled(false);
-    ProgressBar1 = place(new QProgressBar, "ProgressBar1", 56, 712, 961, 9);
+    const int barLeft = qMax(56, 8 + captionWidth);
+    ProgressBar1 = place(new QProgressBar, "ProgressBar1", barLeft, 712, 1017 - barLeft, 9);
     ProgressBar1->setRange(0, 1000);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
@@ -276,7 +295,7 @@ void MainWindow::setVelocityLabel(const QString &text)
 {
     Label7->setText(text);
     // The label grows with its text, so "VS: 10,2" is shown whole.
-    Label7->resize(qMax(45, Label7->sizeHint().width()), 13);
+    Label7->resize(qMax(45, fittingWidth(Label7)), 13);
 }
 bool MainWindow::comChecked() const { return Com->isChecked(); }
 void MainWindow::setStepDelayMs(int ms) { StepDelayMs = ms; }
@@ -374,9 +393,25 @@ void MainWindow::Pkazy1Click()
 {
     if (!m_help)
         return;
-    m_help->show();
-    m_help->raise();
+    showBesideControls(m_help, 0);
     m_help->activateWindow();
+}
+
+void MainWindow::showBesideControls(QWidget *window, int offsetFromTop)
+{
+    if (!window->isVisible()) {
+        // A window that never had a size of its own gets its layout's at
+        // show; it is needed now to place it.
+        if (!window->testAttribute(Qt::WA_Resized))
+            window->adjustSize();
+        const QRect image(Image1->mapToGlobal(QPoint(0, 0)), Image1->size());
+        const QScreen *where = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (where)
+            window->move(placeBesideControls(where->availableGeometry(), image, window->frameGeometry().size(),
+                                             image.y() + offsetFromTop));
+    }
+    window->show();
+    window->raise();
 }
 
 } // namespace veldor

@@ -47,6 +47,10 @@ class TextView;
 class MainWindow : public QMainWindow, public InterpreterHost {
     Q_OBJECT
 public:
+    // The progress captions of the load's clean-up and split.
+    static inline const QString kCleaningCaption = QStringLiteral("Převádí:");
+    static inline const QString kSplittingCaption = QStringLiteral("Řádkuje:");
+
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -234,6 +238,10 @@ protected:
 private:
     void createControls();
     void createMenus();
+    // Shows a secondary window beside the controls (see windowplacement.h),
+    // where it opens from hidden, and in front; a window already shown
+    // keeps the place the user gave it. offsetFromTop is below the image's top.
+    void showBesideControls(QWidget *window, int offsetFromTop);
     void connectDropHandlers(); // mainwindow_drop.cpp
     void connectHandlers();
     // Wires the handlers of each subsystem; each lives in its own file.

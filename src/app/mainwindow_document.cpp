@@ -3,16 +3,20 @@
 
 #include "app/findreplacedialog.h"
 #include "app/textview.h"
+#include "app/windowtexts.h"
 #include "common/errors.h"
 #include "common/pump.h"
 #include "document/commandlist.h"
 #include "document/cp1250.h"
 #include "document/plotfile.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -67,6 +71,15 @@ void MainWindow::connectDocumentHandlers()
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
     SaveDialog1->setNameFilter(QStringLiteral("Výstup na Plotter (*.plt)"));
     SaveDialog1->setDefaultSuffix(QStringLiteral("plt"));
+
+    // The file name's completion list is a popup of its own, which the
+    // dialog leaves open when Enter accepts a typed name.
+    for (QFileDialog *dialog : {OpenDialog1, SaveDialog1})
+        connect(dialog, &QDialog::finished, dialog, [dialog] {
+            for (QCompleter *completer : dialog->findChildren<QCompleter *>())
+                if (completer->popup())
+                    completer->popup()->hide();
+        });
 
     ReplaceDialog1 = new FindReplaceDialog(this);
     connect(ReplaceDialog1, &FindReplaceDialog::findNext, this, ErrorBoundary::guard([this] { ReplaceDialog1Find(); }));
@@ -232,14 +245,14 @@ void MainWindow::PrevodClick()
     // Cleaned in place: the loaded bytes become the cleaned text.
     CleanText = std::move(SourceText);
     SourceText.clear();
-    startProgress(QStringLiteral("Převádí:"), CleanText.size());
+    startProgress(kCleaningCaption, CleanText.size());
     cleanPlotText(CleanText, [this](qint64 done, qint64) { showProgress(done); });
 }
 
 void MainWindow::odradClick()
 {
     m_commandList->clear();
-    startProgress(QStringLiteral("Řádkuje:"), CleanText.size());
+    startProgress(kSplittingCaption, CleanText.size());
     PackedLines lines = splitCommandLines(std::move(CleanText), [this](qint64 done, qint64) { showProgress(done); });
     CleanText.clear();
     m_commandList->setPacked(std::move(lines));
@@ -409,9 +422,15 @@ bool MainWindow::findInMemo1(const QString &what)
     const QByteArray needle = encodeCp1250(what);
     const qint64 found = decodeCp1250(needle) == what ? Memo1->document().find(needle, Memo1->selectionEnd()) : -1;
     if (found < 0) {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), QStringLiteral("Text not found"),
+        QMessageBox box(QMessageBox::Information, informationTitle(), QStringLiteral("Text not found"),
                         QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("TextNotFound"));
+        // The box is as narrow as its short text; the window manager's
+        // title bar, with its buttons, needs more for the whole caption.
+        if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+            const int titleRoom = 2 * box.fontMetrics().horizontalAdvance(box.windowTitle()) + 120;
+            grid->addItem(new QSpacerItem(titleRoom, 0), grid->rowCount(), 0, 1, grid->columnCount());
+        }
         box.exec();
         return false;
     }

@@ -30,6 +30,7 @@ constexpr int kQueryReplyWaitMs = 30;
 constexpr int kReplyPollMs = 5;
 constexpr int kStatusQuerySettleMs = 300;
 constexpr int kStatusQuestionWaitMs = 150;
+constexpr int kQueryWindowOffset = 160;
 
 const QColor kPenColours[9] = {QColor(0, 0, 0),     QColor(0, 0, 0),     QColor(255, 0, 0),
                                QColor(0, 0, 255),   QColor(0, 255, 0),   QColor(255, 255, 0),
@@ -43,7 +44,12 @@ void MainWindow::connectRunHandlers()
     connect(Krok, &QPushButton::clicked, this, ErrorBoundary::guard([this] { KrokClick(); }));
     connect(Stop, &QPushButton::clicked, this, ErrorBoundary::guard([this] { StopClick(); }));
     connect(Nastav1, &QAction::triggered, this, ErrorBoundary::guard([this] { Nastav1Click(); }));
-    connect(Dotaz, &QPushButton::clicked, this, ErrorBoundary::guard([this] { DotazClick(); }));
+    connect(Dotaz, &QPushButton::clicked, this, [this] {
+        // A reply that does not convert ends the query with the error box;
+        // the answers shown so far come back in front once it is closed.
+        if (!ErrorBoundary::run([this] { DotazClick(); }) && m_query && m_query->isVisible())
+            m_query->raise();
+    });
     connect(Odloz, &QPushButton::clicked, this, ErrorBoundary::guard([this] { OdlozClick(); }));
     connect(Pen, &QCheckBox::clicked, this, ErrorBoundary::guard([this] { PenClick(); }));
     connect(Clear, &QPushButton::clicked, this, ErrorBoundary::guard([this] { ClearClick(); }));
@@ -263,8 +269,7 @@ void MainWindow::Nastav1Click()
 {
     if (!m_buffer)
         return;
-    m_buffer->show();
-    m_buffer->raise();
+    showBesideControls(m_buffer, 0);
     m_buffer->activateWindow();
 }
 
@@ -290,8 +295,8 @@ void MainWindow::DotazClick()
     sleepMs(kStatusQuerySettleMs);
     if (!m_query)
         return;
-    m_query->show();
-    m_query->raise();
+    // Below the Buffer window's place, so both can be seen during a run.
+    showBesideControls(m_query, kQueryWindowOffset);
     const QStringList replies = memo2Lines();
     PlotterAnswered = replies.size() > 2;
     if (!PlotterAnswered) {

@@ -1,5 +1,6 @@
 #include "app/render.h"
 
+#include "app/commandline.h"
 #include "common/errors.h"
 #include "document/cp1250.h"
 #include "document/plotfile.h"
@@ -17,38 +18,14 @@ constexpr char kTitle[] = "VELDOR - 7341 - 1.0";
 
 } // namespace
 
-std::optional<RenderOptions> parseRenderArguments(const QStringList &args, QString *error)
+RenderOptions RenderOptions::from(const CommandLine &cl)
 {
     RenderOptions o;
-    QStringList files;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if (a == u"--trace") {
-            o.trace = true;
-        } else if (a == u"--fit") {
-            o.fit = true;
-        } else if (a == u"--zoom") {
-            bool ok = false;
-            const int zoom = i + 1 < args.size() ? args.at(i + 1).toInt(&ok) : 0;
-            if (!ok || zoom < 1 || zoom > 999) {
-                *error = QStringLiteral("--zoom needs a size percentage from 1 to 999");
-                return std::nullopt;
-            }
-            o.zoom = zoom;
-            ++i;
-        } else if (a.startsWith(u"--")) {
-            *error = QStringLiteral("unknown option %1").arg(a);
-            return std::nullopt;
-        } else {
-            files << a;
-        }
-    }
-    if (files.size() != 2) {
-        *error = QStringLiteral("usage: veldor --render FILE OUT.png [--zoom P] [--fit] [--trace]");
-        return std::nullopt;
-    }
-    o.input = files.at(0);
-    o.output = files.at(1);
+    o.input = cl.files.value(0);
+    o.output = cl.files.value(1);
+    o.zoom = cl.number(QStringLiteral("zoom"), o.zoom);
+    o.trace = cl.isSet(QStringLiteral("trace"));
+    o.fit = cl.isSet(QStringLiteral("fit"));
     return o;
 }
 
@@ -90,7 +67,7 @@ int PlotRenderer::run(QTextStream &out, QTextStream &err)
         } catch (const std::exception &e) {
             const QString message = dynamic_cast<const Error *>(&e) ? static_cast<const Error &>(e).message()
                                                                      : QString::fromUtf8(e.what());
-            err << "line " << (i + 1) << ": " << message << Qt::endl;
+            err << "řádek " << (i + 1) << ": " << message << Qt::endl;
             status = 1;
             break;
         }

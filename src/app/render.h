@@ -9,11 +9,12 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 
 class QTextStream;
 
 namespace veldor {
+
+struct CommandLine;
 
 struct RenderOptions {
     QString input;
@@ -22,11 +23,10 @@ struct RenderOptions {
     bool trace = false;
     // Zoom and shift chosen so that the whole drawing fills the image.
     bool fit = false;
-};
 
-// Reads the arguments that follow "--render": FILE OUT.png [--zoom P]
-// [--fit] [--trace]. Returns nothing and sets *error on a bad command line.
-std::optional<RenderOptions> parseRenderArguments(const QStringList &args, QString *error);
+    // From a checked command line of the --render mode.
+    static RenderOptions from(const CommandLine &commandLine);
+};
 
 // The window as the interpreter sees it when there is no window: the link
 // is off, the Pen box is a flag, the caption a string.

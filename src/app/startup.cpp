@@ -34,9 +34,11 @@ std::unique_ptr<Windows> createWindows()
     auto w = std::make_unique<Windows>();
     w->Form1 = std::make_unique<MainWindow>();
     w->aboutBox = std::make_unique<AboutBox>(w->Form1.get());
-    w->Form4 = std::make_unique<HelpWindow>();
-    w->Form5 = std::make_unique<QueryWindow>();
-    w->Form6 = std::make_unique<BufferWindow>();
+    // Windows of the main window's own: the window manager keeps them in
+    // front of it while they are shown.
+    w->Form4 = std::make_unique<HelpWindow>(w->Form1.get());
+    w->Form5 = std::make_unique<QueryWindow>(w->Form1.get());
+    w->Form6 = std::make_unique<BufferWindow>(w->Form1.get());
     w->Form1->setSecondaryWindows(w->aboutBox.get(), w->Form4.get(), w->Form5.get(), w->Form6.get());
     return w;
 }

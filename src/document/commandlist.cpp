@@ -2,13 +2,14 @@
 
 #include "common/errors.h"
 #include "document/cp1250.h"
+#include "document/messages.h"
 
 namespace veldor {
 
 void PackedLines::checkSize(qint64 bytes)
 {
     if (bytes > kMaxBytes)
-        throw Error(QStringLiteral("Out of memory"));
+        throw Error(outOfMemoryMessage());
 }
 
 void PackedLines::append(QByteArrayView item)

@@ -26,11 +26,11 @@ struct PackedLines {
         const auto b = static_cast<qsizetype>(starts[size_t(index)]);
         return QByteArrayView(data.constData() + b, static_cast<qsizetype>(starts[size_t(index) + 1]) - b);
     }
-    // Raises "Out of memory" beyond kMaxBytes.
+    // Raises the out-of-memory error beyond kMaxBytes.
     void append(QByteArrayView item);
     // Items [first, first + count) give way to the new ones. Moves the tail
     // of the buffer: a few milliseconds even for millions of lines, and a
-    // user edits one place at a time. Raises "Out of memory" beyond kMaxBytes.
+    // user edits one place at a time. Raises the out-of-memory error beyond kMaxBytes.
     void replaceLines(int first, int count, const QList<QByteArray> &items);
     static void checkSize(qint64 bytes);
 };

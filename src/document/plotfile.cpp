@@ -1,6 +1,7 @@
 #include "document/plotfile.h"
 
 #include "common/errors.h"
+#include "document/messages.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -162,15 +163,12 @@ namespace {
 
 [[noreturn]] void throwTooLarge(const QString &fileName, qint64 size)
 {
-    throw Error(QStringLiteral("File %1 is too large to open (%2 MB); the limit is %3 MB")
-                    .arg(fileName)
-                    .arg(size >> 20)
-                    .arg(kMaxPlotFileBytes >> 20));
+    throw Error(fileTooLargeMessage(fileName, size >> 20, kMaxPlotFileBytes >> 20));
 }
 
 [[noreturn]] void throwNotRegular(const QString &fileName)
 {
-    throw Error(QStringLiteral("%1 není běžný soubor").arg(fileName));
+    throw Error(notRegularFileMessage(fileName));
 }
 
 // Closes the descriptor on every way out.

@@ -51,7 +51,7 @@ public:
 
     // Replaces the text between two offsets by text (whose CR, LF or CR LF
     // break lines); returns the offset behind the inserted text. Raises
-    // "Out of memory" when the text would grow past what a list can hold.
+    // the out-of-memory error when the text would grow past what a list can hold.
     qint64 replace(qint64 from, qint64 to, QByteArrayView text);
 
     // The line edits of the command list, applied to the same line of the

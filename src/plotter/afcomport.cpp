@@ -101,34 +101,6 @@ bool AfComPort::PortSettingsDialog(QWidget *parent)
     return true;
 }
 
-QString openFailureMessage(const QString &device, QSerialPort::SerialPortError error, const QString &systemText)
-{
-    QString reason;
-    switch (error) {
-    case QSerialPort::DeviceNotFoundError:
-        reason = QStringLiteral("no such device; check that it is plugged in and that the name is right");
-        break;
-    case QSerialPort::PermissionError:
-        // Qt reports both a foreign lock file and an exclusive open (EBUSY)
-        // as a permission error; only a real EACCES needs the group.
-        if (systemText.contains(QLatin1String("lock"), Qt::CaseInsensitive)
-            || systemText.contains(QLatin1String("busy"), Qt::CaseInsensitive))
-            reason = QStringLiteral("the port is in use by another program; close that program and choose the port again");
-        else
-            reason = QStringLiteral("permission denied; add your user to the dialout group and log in again");
-        break;
-    case QSerialPort::OpenError:
-        reason = QStringLiteral("the port is already open");
-        break;
-    default:
-        reason = systemText.isEmpty() ? QStringLiteral("unknown error") : systemText;
-        if (!reason.isEmpty())
-            reason[0] = reason[0].toLower();
-        break;
-    }
-    return QStringLiteral("Can't open device %1: %2").arg(device, reason);
-}
-
 void AfComPort::PortOpen(const QString &device)
 {
     PortClose();
@@ -183,9 +155,7 @@ void AfComPort::onError(QSerialPort::SerialPortError error)
         const QString reason = m_port->errorString();
         m_port->close();
         m_port->clearError();
-        Q_EMIT linkFailed(QStringLiteral("The connection to %1 was lost (%2); the device was unplugged or stopped. "
-                                         "The port is closed; choose it again to reconnect.")
-                              .arg(m_device, reason.isEmpty() ? QStringLiteral("no reason given") : reason));
+        Q_EMIT linkFailed(linkLostMessage(m_device, reason));
         return;
     }
     default:

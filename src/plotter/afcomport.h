@@ -5,6 +5,8 @@
 #include <QSerialPort>
 #include <QString>
 
+#include "plotter/linkmessages.h"
+
 class QWidget;
 
 namespace veldor {
@@ -87,8 +89,5 @@ private:
     bool m_dtr = true;
     bool m_rts = true;
 };
-
-// The reason an open failed, in plain words with the remedy, for device.
-QString openFailureMessage(const QString &device, QSerialPort::SerialPortError error, const QString &systemText);
 
 } // namespace veldor

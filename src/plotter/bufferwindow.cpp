@@ -38,7 +38,9 @@ void ThresholdSpinBox::fixup(QString &input) const
     input = QString::number(ok ? qBound(minimum(), v, maximum()) : minimum());
 }
 
-BufferWindow::BufferWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+// A dialog-type window: the window manager keeps it in front of the main
+// window that owns it (an ordinary window would fall behind).
+BufferWindow::BufferWindow(QWidget *parent) : QWidget(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Buffer"));

@@ -5,7 +5,9 @@
 
 namespace veldor {
 
-QueryWindow::QueryWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+// A dialog-type window: the window manager keeps it in front of the main
+// window that owns it (an ordinary window would fall behind).
+QueryWindow::QueryWindow(QWidget *parent) : QWidget(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Dotaz na Plotter"));

@@ -1,6 +1,7 @@
 #include "plotter/virtualplotter.h"
 
 #include "common/errors.h"
+#include "plotter/linkmessages.h"
 
 #include <QFile>
 
@@ -141,14 +142,13 @@ void VirtualPlotter::start()
     if (!d->options.logFile.isEmpty()) {
         d->logFile.setFileName(d->options.logFile);
         if (!d->logFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw Error(QStringLiteral("Can't write the log file %1: %2")
-                            .arg(d->options.logFile, d->logFile.errorString()));
+            throw Error(logFileFailureMessage(d->options.logFile, d->logFile.errorString()));
     }
     char name[256] = {};
     termios raw{};
     cfmakeraw(&raw);
     if (openpty(&d->master, &d->slave, name, &raw, nullptr) != 0)
-        throw Error(QStringLiteral("Can't create a pseudo-terminal: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        throw Error(pseudoTerminalFailureMessage(QString::fromLocal8Bit(std::strerror(errno))));
     fcntl(d->master, F_SETFD, FD_CLOEXEC);
     fcntl(d->slave, F_SETFD, FD_CLOEXEC);
     fcntl(d->master, F_SETFL, fcntl(d->master, F_GETFL) | O_NONBLOCK);

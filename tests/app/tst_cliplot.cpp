@@ -42,7 +42,7 @@ void TestCliPlot::plotsTheWholeList()
     QVERIFY(p.waitForFinished(60000));
     const QByteArray err = p.readAllStandardError();
     QCOMPARE(p.exitCode(), 0);
-    QVERIFY2(err.contains("line 1 of 5\n") && err.contains("line 5 of 5\n"), err.constData());
+    QVERIFY2(err.contains("řádek 1 z 5\n") && err.contains("řádek 5 z 5\n"), err.constData());
     // Each line after its query; IN and PU lift the pen box, PD lowers it.
     QTRY_COMPARE(plotter.receivedLog(),
                  QByteArray("\x1b.B:IN;PU;\x1b.B:SP1;\x1b.B:PU100,100;\x1b.B:PD200,200,300,100;PD;\x1b.B:PU;PU;"));
@@ -57,10 +57,6 @@ void TestCliPlot::failures_data()
                                     << QByteArray("Can't open device /dev/veldor-none");
     QTest::newRow("missing file") << QStringList{"--plot", "/nonexistent.plt", "--port", "/dev/null"}
                                   << QByteArray("Cannot open file /nonexistent.plt");
-    QTest::newRow("no port given") << QStringList{"--plot", VELDOR_FIXTURES "/sample.plt"} << QByteArray("usage:");
-    QTest::newRow("bad threshold") << QStringList{"--plot", VELDOR_FIXTURES "/sample.plt", "--port", "/dev/null",
-                                                  "--threshold", "2000"}
-                                   << QByteArray("--threshold must be");
 }
 
 void TestCliPlot::failures()

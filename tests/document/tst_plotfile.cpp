@@ -320,7 +320,7 @@ void TestPlotFile::oversizedFileRefused()
         readPlotFile(name);
         QFAIL("no error raised");
     } catch (const Error &e) {
-        QCOMPARE(e.message(), QStringLiteral("File %1 is too large to open (1024 MB); the limit is 1024 MB").arg(name));
+        QCOMPARE(e.message(), QStringLiteral("Soubor %1 je příliš velký (1024 MB); otevřít lze nejvýše 1024 MB").arg(name));
     }
 }
 

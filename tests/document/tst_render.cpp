@@ -40,8 +40,6 @@ private Q_SLOTS:
     void rendersImageAndTrace();
     void unreadableFile_data();
     void unreadableFile();
-    void badArguments_data();
-    void badArguments();
     void errorLineStopsButWritesImage();
     void hostLineLookup_data();
     void hostLineLookup();
@@ -100,30 +98,6 @@ void TestRender::unreadableFile()
     QVERIFY(!QFile::exists(png));
 }
 
-void TestRender::badArguments_data()
-{
-    QTest::addColumn<QStringList>("args");
-    QTest::newRow("no output") << QStringList{QStringLiteral("--render"), QStringLiteral("in.plt")};
-    QTest::newRow("zoom out of range") << QStringList{QStringLiteral("--render"), QStringLiteral("a"),
-                                                      QStringLiteral("b.png"), QStringLiteral("--zoom"),
-                                                      QStringLiteral("1000")};
-    QTest::newRow("zoom without value") << QStringList{QStringLiteral("--render"), QStringLiteral("a"),
-                                                       QStringLiteral("b.png"), QStringLiteral("--zoom")};
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("--render"), QStringLiteral("a"),
-                                                   QStringLiteral("b.png"), QStringLiteral("--fast")};
-}
-
-void TestRender::badArguments()
-{
-    QFETCH(QStringList, args);
-    QString error;
-    QVERIFY(!parseRenderArguments(args.mid(1), &error));
-    QVERIFY(!error.isEmpty());
-    const Result r = runVeldor(args);
-    QCOMPARE(r.exitCode, 2);
-    QVERIFY(!r.err.isEmpty());
-}
-
 // The loop itself, with a line that fails: the message names the line, the
 // lines after it are not executed and the image is still written.
 void TestRender::errorLineStopsButWritesImage()
@@ -147,7 +121,7 @@ void TestRender::errorLineStopsButWritesImage()
     QTextStream errStream(&err);
     QCOMPARE(renderer.run(outStream, errStream), 1);
     QCOMPARE(executed, (QStringList{QStringLiteral("IN;"), QStringLiteral("PAx;")}));
-    QCOMPARE(err, QStringLiteral("line 2: 'x' is not a valid integer value\n"));
+    QCOMPARE(err, QStringLiteral("řádek 2: 'x' is not a valid integer value\n"));
     QVERIFY(out.startsWith(QStringLiteral("1\tIN;\t")));
     QVERIFY(!out.contains(QStringLiteral("PAx")));
     QCOMPARE(QImage(o.output).size(), QSize(809, 704));

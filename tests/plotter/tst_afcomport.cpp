@@ -177,17 +177,17 @@ void TestAfComPort::openFailureMessages_data()
     const QString dev = QStringLiteral("/dev/ttyUSB0");
     QTest::newRow("permission")
         << int(QSerialPort::PermissionError) << "Permission denied"
-        << "Can't open device /dev/ttyUSB0: permission denied; add your user to the dialout group and log in again";
+        << "Can't open device /dev/ttyUSB0: přístup odepřen; přidejte svého uživatele do skupiny dialout a znovu "
+           "se přihlaste";
     QTest::newRow("lock file")
         << int(QSerialPort::PermissionError) << "Permission error while locking the device"
-        << "Can't open device /dev/ttyUSB0: the port is in use by another program; close that program and choose "
-           "the port again";
+        << "Can't open device /dev/ttyUSB0: port používá jiný program; ukončete ho a zvolte port znovu";
     QTest::newRow("busy") << int(QSerialPort::PermissionError) << "Device or resource busy"
-                          << "Can't open device /dev/ttyUSB0: the port is in use by another program; close that "
-                             "program and choose the port again";
+                          << "Can't open device /dev/ttyUSB0: port používá jiný program; ukončete ho a zvolte port "
+                             "znovu";
     QTest::newRow("missing") << int(QSerialPort::DeviceNotFoundError) << "No such file or directory"
-                             << "Can't open device /dev/ttyUSB0: no such device; check that it is plugged in and "
-                                "that the name is right";
+                             << "Can't open device /dev/ttyUSB0: zařízení neexistuje; zkontrolujte, že je připojené "
+                                "a že je název správný";
     QTest::newRow("other") << int(QSerialPort::UnknownError) << "Input/output error"
                            << "Can't open device /dev/ttyUSB0: input/output error";
 }
@@ -213,8 +213,8 @@ void TestAfComPort::secondOpenOfHeldPortRefused()
     } catch (const Error &e) {
         message = e.message();
     }
-    QCOMPARE(message, QStringLiteral("Can't open device %1: the port is in use by another program; close that "
-                                     "program and choose the port again")
+    QCOMPARE(message, QStringLiteral("Can't open device %1: port používá jiný program; ukončete ho a zvolte port "
+                                     "znovu")
                           .arg(peer.slavePath()));
     QVERIFY(!second.isOpen());
     // The holder is not disturbed.
@@ -242,7 +242,7 @@ void TestAfComPort::peerVanishingClosesOnce()
     QTest::qWait(300); // a flood would show as more signals here
     QCOMPARE(failed.count(), 1);
     const QString message = failed.at(0).at(0).toString();
-    QVERIFY2(message.contains(path) && message.contains(QLatin1String("lost")), qPrintable(message));
+    QVERIFY2(message.contains(path) && message.contains(QStringLiteral("přerušilo")), qPrintable(message));
     QCOMPARE(arrived.count(), 0);
     QCOMPARE(sendError(port, "PU;"), writeError(3, 0));
     QCOMPARE(port.PortReadAll(), QByteArray());
@@ -349,8 +349,8 @@ void TestAfComPort::openFailureKeepsComTicked()
     MainWindow &f = *w->Form1;
     chooseByTyping(f, QStringLiteral("/dev/ttyNOSUCH7"));
     QCOMPARE(errors.messages,
-             QStringList{QStringLiteral("Can't open device /dev/ttyNOSUCH7: no such device; check that it is plugged "
-                                        "in and that the name is right")});
+             QStringList{QStringLiteral("Can't open device /dev/ttyNOSUCH7: zařízení neexistuje; zkontrolujte, že je "
+                                        "připojené a že je název správný")});
     QVERIFY(f.Com->isChecked());
     QVERIFY(!f.AfComPort1->isOpen());
 }
