@@ -58,7 +58,8 @@ int main(int argc, char **argv)
     const long rssStart = rssKb();
     QElapsedTimer t;
     t.start();
-    ErrorBoundary::run([&f] { f.PlotterClick(); });
+    if (!rig.run(3600 * 1000))
+        std::printf("soak  the run did not end within an hour\n");
     const double seconds = t.elapsed() / 1000.0;
 
     const QByteArray expected = expectedWire(list);

@@ -115,9 +115,12 @@ int main(int argc, char **argv)
     sigwait(&stopSignals, &signal);
     const VirtualPlotter::Timing timing = plotter.timing();
     const qsizetype received = plotter.receivedLog().size();
+    const int error = plotter.errorCode();
     plotter.stop();
-    std::fprintf(stderr, "veldor-plotter: přijato %lld bajtů; kreslení trvalo %.1f s, z toho buffer stál prázdný %.1f s\n",
-                 static_cast<long long>(received), timing.workSeconds, timing.idleSeconds);
+    std::fprintf(stderr,
+                 "veldor-plotter: přijato %lld bajtů; kreslení trvalo %.1f s, z toho buffer stál prázdný %.1f s; "
+                 "kód chyby %d\n",
+                 static_cast<long long>(received), timing.workSeconds, timing.idleSeconds, error);
     if (!link.isEmpty())
         QFile::remove(link);
     return 0;

@@ -68,6 +68,10 @@ const OptionRow kOptions[] = {
      "sériový port plotteru, nebo cesta, kterou vypíše veldor-plotter"},
     {"threshold", "N", kInPlot, false, BufferWindow::kThresholdMin, BufferWindow::kThresholdMax,
      "volné místo v bufferu plotteru, na které se před každým řádkem čeká, 50 až 1024 (výchozí 960)"},
+    {"stream", nullptr, kInPlot, false, 0, kNoNumber,
+     "plynulé odesílání: buffer plotteru se drží plný, bez čekání a pauzy před každým řádkem"},
+    {"wait-limit", "SEKUNDY", kInPlot, false, 1, 86400,
+     "nejdelší čekání na místo v bufferu plotteru, potom konec s chybou, 1 až 86400 (výchozí 120)"},
 };
 
 constexpr char kProgram[] = "veldor";

@@ -351,6 +351,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         // The run ends after the line in progress and closes the window
         // then; closing the port under it would fail its next send.
         StopRequested = true;
+        m_engine->stop();
         m_closeAfterRun = true;
         event->ignore();
         return;

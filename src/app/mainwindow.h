@@ -3,6 +3,7 @@
 #include "interpreter/canvas.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/interpreterhost.h"
+#include "plotter/runengine.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -78,6 +79,7 @@ public:
     Canvas &canvas() { return m_canvas; }
     CommandList &commandList() { return *m_commandList; }
     AfComPort &port() { return *AfComPort1; }
+    RunEngine &runEngine() { return *m_engine; }
 
     // Shared variables of the window.
     QByteArray SourceText;
@@ -204,7 +206,7 @@ public:
     void ComClick();
     void NastavComClick();
     void Timer1Timer();
-    void AfComPort1DataRecived();
+    void AfComPort1DataRecived(const QByteArray &arrived);
     // Line index of Memo2 (from 0); empty when there is no such line.
     QString memo2Line(int index) const;
     // The lines of Memo2; a line break at the very end adds no line.
@@ -248,9 +250,8 @@ private:
     void connectDocumentHandlers();
     void connectPortHandlers();
     void connectRunHandlers();
-    // The run's wait for room in the plotter's buffer; false when Stop
-    // ended it.
-    bool waitForBufferSpace();
+    // The end of a run: the list back in multi-selection, the focus on it.
+    void runFinished(RunEngine::End end);
     // ListBox1 between single selection (during a run or a step) and
     // multi-selection, keeping the focus item.
     void setListMultiSelect(bool multi);
@@ -262,7 +263,6 @@ private:
     // Empties Memo2 for Clear and the status query, which may run inside
     // the run's wait for a reply; the wait then asks again.
     void clearMemo2();
-    int m_memo2Clears = 0;
     // The fitted mapping for the next run or step, measured again after a
     // change of the list (mainwindow_run.cpp).
     void prepareViewFit();
@@ -288,6 +288,9 @@ private:
 
     Canvas m_canvas;
     std::unique_ptr<Interpreter> m_interpreter;
+    // Runs the list; made with the run's handlers, gone before the
+    // interpreter it drives.
+    std::unique_ptr<RunEngine> m_engine;
     CommandList *m_commandList = nullptr;
     AboutBox *m_about = nullptr;
     HelpWindow *m_help = nullptr;

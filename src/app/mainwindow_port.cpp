@@ -34,8 +34,9 @@ void MainWindow::connectPortHandlers()
     connect(Com, &QCheckBox::toggled, this, ErrorBoundary::guard([this] { ComClick(); }));
     connect(NastavCom, &QPushButton::clicked, this, ErrorBoundary::guard([this] { NastavComClick(); }));
     connect(Timer1, &QTimer::timeout, this, ErrorBoundary::guard([this] { Timer1Timer(); }));
-    connect(AfComPort1, &AfComPort::OnDataRecived, this,
-            ErrorBoundary::guard([this] { AfComPort1DataRecived(); }));
+    connect(AfComPort1, &PlotterLink::received, this, [this](const QByteArray &bytes) {
+        ErrorBoundary::run([this, bytes] { AfComPort1DataRecived(bytes); });
+    });
     // Queued: the message box must not open inside the port's own error
     // signal, and the port has closed itself already.
     connect(AfComPort1, &AfComPort::linkFailed, this,
@@ -74,10 +75,10 @@ void MainWindow::Timer1Timer()
     Lcts->setLit(AfComPort1->PortLineState(ModemLine::CTS));
 }
 
-void MainWindow::AfComPort1DataRecived()
+void MainWindow::AfComPort1DataRecived(const QByteArray &bytes)
 {
     QString text = Memo2->toPlainText();
-    QByteArray arrived = AfComPort1->PortReadAll();
+    QByteArray arrived = bytes;
     // A CR LF split over two arrivals is still one line break.
     if (m_memo2EndsWithCr && !text.isEmpty() && arrived.startsWith('\n'))
         arrived.remove(0, 1);

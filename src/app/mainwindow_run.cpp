@@ -8,6 +8,7 @@
 #include "plotter/afcomport.h"
 #include "plotter/bufferwindow.h"
 #include "plotter/querywindow.h"
+#include "plotter/runengine.h"
 #include "plotter/statusquery.h"
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace veldor {
@@ -25,9 +27,6 @@ namespace {
 
 constexpr int kStepDelayComOnMs = 175;
 constexpr int kStepDelayComOffMs = 3;
-constexpr int kQueryReplyWaitMs = 30;
-// While waiting for the rest of a reply the queue runs in short passes.
-constexpr int kReplyPollMs = 5;
 constexpr int kStatusQuerySettleMs = 300;
 constexpr int kStatusQuestionWaitMs = 150;
 constexpr int kQueryWindowOffset = 160;
@@ -40,6 +39,29 @@ const QColor kPenColours[9] = {QColor(0, 0, 0),     QColor(0, 0, 0),     QColor(
 
 void MainWindow::connectRunHandlers()
 {
+    RunEngine::Controls controls;
+    controls.linkOn = [this] { return Com->isChecked(); };
+    controls.threshold = [this] { return m_buffer ? m_buffer->threshold() : BufferWindow::kThresholdStart; };
+    controls.replyTimeoutMs = [this] {
+        return m_buffer ? m_buffer->replyTimeoutMs() : BufferWindow::kReplyTimeoutStartMs;
+    };
+    controls.stepDelayMs = [this] { return StepDelayMs; };
+    m_engine = std::make_unique<RunEngine>(*m_interpreter, *m_commandList, *AfComPort1, controls);
+    // The status bar shows where a wait for room stands, over the preview's
+    // notes while it lasts.
+    connect(m_engine.get(), &RunEngine::lineStarting, this, [this] { setListMultiSelect(false); });
+    connect(m_engine.get(), &RunEngine::aboutToQuery, this, [this] { Memo2->clear(); });
+    connect(m_engine.get(), &RunEngine::lineDone, this, [this](int index, int done, int total) {
+        statusBar()->clearMessage();
+        selectListItem(index);
+        if (onRunProgress)
+            onRunProgress(done, total);
+    });
+    connect(m_engine.get(), &RunEngine::waitingForRoom, this, [this](int freeBytes, int needed) {
+        statusBar()->showMessage(waitingForRoomMessage(freeBytes, needed));
+    });
+    connect(m_engine.get(), &RunEngine::finished, this, [this](RunEngine::End end) { runFinished(end); });
+
     connect(Plotter, &QPushButton::clicked, this, ErrorBoundary::guard([this] { PlotterClick(); }));
     connect(Krok, &QPushButton::clicked, this, ErrorBoundary::guard([this] { KrokClick(); }));
     connect(Stop, &QPushButton::clicked, this, ErrorBoundary::guard([this] { StopClick(); }));
@@ -65,12 +87,6 @@ void MainWindow::connectRunHandlers()
     connect(m_commandList, &QAbstractItemModel::modelReset, this, [this] { m_viewFitStale = true; });
     for (int n = 1; n <= 8; ++n)
         connect(PenButtons[n - 1], &QPushButton::clicked, this, ErrorBoundary::guard([this, n] { PenNClick(n); }));
-    // A lost link has been reported once; the run ends after its line
-    // rather than failing on the next send with a second message.
-    connect(AfComPort1, &AfComPort::linkFailed, this, [this] {
-        if (Running)
-            StopRequested = true;
-    });
     // A step past the last line leaves no focus item; any new focus ends that.
     connect(ListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
@@ -82,7 +98,7 @@ void MainWindow::connectRunHandlers()
 void MainWindow::clearMemo2()
 {
     Memo2->clear();
-    ++m_memo2Clears;
+    m_engine->replyLogCleared();
 }
 
 int MainWindow::focusIndex() const
@@ -113,6 +129,10 @@ void MainWindow::selectListItem(int index)
         sel->setCurrentIndex(m_commandList->index(index), QItemSelectionModel::ClearAndSelect);
     } else {
         sel->clearSelection();
+        // Through the view, not only its selection model: a view that was
+        // never told of a current item makes the first line current when it
+        // gets the focus, and the next step would run line 0 again.
+        ListBox1->setCurrentIndex(QModelIndex());
         sel->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         m_stepPastEnd = true;
     }
@@ -162,74 +182,26 @@ void MainWindow::PlotterClick()
     m_interpreter->resetLeftOut();
     m_canvas.resetDrawnExtent();
     Running = true;
-    // Whatever ends the run, an error included, leaves the list in
-    // multi-selection so that the next run works.
-    const auto restore = qScopeGuard([this] {
-        showPreviewNotes(true);
-        Running = false;
-        setListMultiSelect(true);
-        if (m_closeAfterRun)
-            QTimer::singleShot(0, this, [this] { close(); });
-    });
-    Interpreter &in = *m_interpreter;
-    if (count > 0)
-        in.CurrentIndex = first;
-    // After a whole range CurrentIndex is one past its last line.
-    for (int k = 0; k < count; ++k, ++in.CurrentIndex) {
-        setListMultiSelect(false);
-        in.CurrentLine = m_commandList->at(in.CurrentIndex);
-        if (Com->isChecked()) {
-            if (!waitForBufferSpace()) {
-                // Stop during the wait: the waiting line is neither sent nor drawn.
-                selectListItem(in.CurrentIndex);
-                break;
-            }
-            AfComPort1->PortSend(in.CurrentLine);
-        }
-        in.ExecuteCommandLine();
-        processMessages();
-        sleepMs(StepDelayMs);
-        selectListItem(in.CurrentIndex);
-        if (onRunProgress)
-            onRunProgress(k + 1, count);
-        if (StopRequested)
-            break;
-    }
-    // The guard above switches the list back to multi-selection.
-    ListBox1->setFocus();
+    m_engine->setMode(m_buffer && m_buffer->streaming() ? RunEngine::Mode::Streaming : RunEngine::Mode::Careful);
+    m_engine->start(first, count);
 }
 
-bool MainWindow::waitForBufferSpace()
+void MainWindow::runFinished(RunEngine::End end)
 {
-    for (;;) {
-        if (StopRequested)
-            return false;
-        Memo2->clear();
-        const int clears = m_memo2Clears;
-        AfComPort1->PortSend(QByteArray(kQueryFreeBuffer));
-        sleepMs(kQueryReplyWaitMs);
-        processMessages();
-        // Only a whole reply is compared: "9" of "960" would hold the line back.
-        const qint64 deadline = Pump::instance().nowMs() + (m_buffer ? m_buffer->replyTimeoutMs() : 1000);
-        while (!Memo2->toPlainText().contains(QLatin1Char('\n')) && clears == m_memo2Clears) {
-            if (StopRequested)
-                return false;
-            if (Pump::instance().nowMs() >= deadline)
-                throw Error(QStringLiteral("Plotter neodpovídá"));
-            sleepMs(kReplyPollMs);
-            processMessages();
-        }
-        if (StopRequested)
-            return false;
-        // Clear or the status query emptied Memo2 meanwhile (they stay
-        // available during a run): the reply may be gone, so ask again.
-        if (clears != m_memo2Clears)
-            continue;
-        const int freeBytes = replyToInt(memo2Line(0));
-        const int threshold = m_buffer ? m_buffer->threshold() : BufferWindow::kThresholdStart;
-        if (freeBytes >= threshold)
-            return true;
-    }
+    showPreviewNotes(true);
+    Running = false;
+    statusBar()->clearMessage();
+    // Stopped while waiting: the line highlighted when Stop came keeps the
+    // focus frame (after a line, it has it already).
+    if (end == RunEngine::End::Stopped || end == RunEngine::End::LinkLost)
+        selectListItem(m_interpreter->CurrentIndex);
+    // Whatever ended the run, an error included, the list goes back to
+    // multi-selection so that the next run works.
+    setListMultiSelect(true);
+    if (end != RunEngine::End::Failed)
+        ListBox1->setFocus();
+    if (m_closeAfterRun)
+        QTimer::singleShot(0, this, [this] { close(); });
 }
 
 void MainWindow::KrokClick()
@@ -240,21 +212,16 @@ void MainWindow::KrokClick()
     // Past the last line a further step has nothing to do.
     if (f < 0 && m_stepPastEnd)
         return;
-    Interpreter &in = *m_interpreter;
-    in.CurrentIndex = f;
+    m_interpreter->CurrentIndex = f;
     prepareViewFit();
-    in.resetLeftOut();
+    m_interpreter->resetLeftOut();
     m_canvas.resetDrawnExtent();
     const auto restore = qScopeGuard([this] {
         showPreviewNotes(false);
         setListMultiSelect(true);
     });
-    in.CurrentLine = m_commandList->at(in.CurrentIndex);
-    setListMultiSelect(false);
-    if (Com->isChecked())
-        AfComPort1->PortSend(in.CurrentLine);
-    in.ExecuteCommandLine();
-    selectListItem(in.CurrentIndex + 1);
+    m_engine->step(f);
+    selectListItem(f + 1);
     setListMultiSelect(true);
     ListBox1->setFocus();
 }
@@ -263,6 +230,7 @@ void MainWindow::StopClick()
 {
     m_interpreter->CurrentIndex = focusIndex();
     StopRequested = true;
+    m_engine->stop();
 }
 
 void MainWindow::Nastav1Click()
@@ -275,6 +243,11 @@ void MainWindow::Nastav1Click()
 
 void MainWindow::DotazClick()
 {
+    // A stream asks for the free space all the time; the answers of the two
+    // could not be told apart, and a buffer size taken for free room would
+    // overflow the plotter.
+    if (Running && m_engine->mode() == RunEngine::Mode::Streaming && Com->isChecked())
+        return;
     clearMemo2();
     processMessages();
     sleepMs(kStatusQuerySettleMs);
@@ -327,7 +300,7 @@ void MainWindow::OdlozClick()
 void MainWindow::PenClick()
 {
     if (Com->isChecked())
-        AfComPort1->PortSend(Pen->isChecked() ? QByteArrayLiteral("PD;") : QByteArrayLiteral("PU;"));
+        AfComPort1->PortSend(penBoxCommand(Pen->isChecked()));
 }
 
 void MainWindow::ClearClick()

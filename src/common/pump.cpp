@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 namespace veldor {
 
@@ -18,6 +19,12 @@ qint64 Pump::nowMs()
 {
     static QElapsedTimer clock = [] { QElapsedTimer t; t.start(); return t; }();
     return clock.elapsed();
+}
+
+void Pump::singleShot(int ms, QObject *context, std::function<void()> fn)
+{
+    // Precise: the 3 ms pause of a run without the link must stay 3 ms.
+    QTimer::singleShot(qMax(0, ms), Qt::PreciseTimer, context, std::move(fn));
 }
 
 namespace {

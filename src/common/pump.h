@@ -2,6 +2,10 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
+class QObject;
+
 namespace veldor {
 
 // The one seam for time: every fixed pause of the program and every
@@ -16,6 +20,10 @@ public:
     virtual void processEvents();
     // Milliseconds on this pump's clock; used for timeouts.
     virtual qint64 nowMs();
+    // Calls fn once, ms milliseconds from now on this pump's clock, from the
+    // event loop; not at all once context is gone. What drives the run:
+    // nothing waits, the next step is called when it is due.
+    virtual void singleShot(int ms, QObject *context, std::function<void()> fn);
 
     static Pump &instance();
     // Installs a pump (not owned); nullptr restores the real one.
@@ -24,5 +32,9 @@ public:
 
 inline void sleepMs(int ms) { Pump::instance().sleepMs(ms); }
 inline void processMessages() { Pump::instance().processEvents(); }
+inline void callLater(int ms, QObject *context, std::function<void()> fn)
+{
+    Pump::instance().singleShot(ms, context, std::move(fn));
+}
 
 } // namespace veldor

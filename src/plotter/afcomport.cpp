@@ -7,14 +7,18 @@
 
 namespace veldor {
 
-AfComPort::AfComPort(QObject *parent) : QObject(parent), m_port(new QSerialPort(this))
+AfComPort::AfComPort(QObject *parent) : PlotterLink(parent), m_port(new QSerialPort(this))
 {
     m_port->setReadBufferSize(kInputBufferBytes);
     connect(m_port, &QSerialPort::readyRead, this, [this] {
-        if (m_port->isOpen())
-            Q_EMIT OnDataRecived(static_cast<int>(m_port->bytesAvailable()));
+        if (!m_port->isOpen())
+            return;
+        const QByteArray bytes = m_port->readAll();
+        if (!bytes.isEmpty())
+            Q_EMIT received(bytes);
     });
-    connect(m_port, &QSerialPort::errorOccurred, this, &AfComPort::onError);
+    connect(m_port, &QSerialPort::errorOccurred, this,
+            [this](QSerialPort::SerialPortError error) { deviceError(error, m_port->errorString()); });
 }
 
 AfComPort::~AfComPort() { PortClose(); }
@@ -24,15 +28,17 @@ int AfComPort::outputFree() const
     return isOpen() ? kOutputBufferBytes - static_cast<int>(m_port->bytesToWrite()) : 0;
 }
 
-void AfComPort::PortSend(const QByteArray &text)
+double AfComPort::byteTimeMs() const
 {
-    if (text.isEmpty())
-        return;
-    const int free = outputFree();
-    if (!isOpen() || free < text.size())
-        throw Error(QStringLiteral("AfComPort1 - Write data error [requested: %1, free: %2]")
-                        .arg(text.size())
-                        .arg(free));
+    if (m_settings.baudRate <= 0)
+        return 0;
+    const int bits = 1 + int(m_settings.dataBits) + (m_settings.parity == QSerialPort::NoParity ? 0 : 1)
+                     + (m_settings.stopBits == QSerialPort::OneStop ? 1 : 2);
+    return 1000.0 * bits / m_settings.baudRate;
+}
+
+void AfComPort::writeToDevice(const QByteArray &text)
+{
     m_port->write(text);
     pushOut();
 }
@@ -53,8 +59,6 @@ void AfComPort::pushOut()
     }
 }
 
-QByteArray AfComPort::PortReadAll() { return isOpen() ? m_port->readAll() : QByteArray(); }
-
 bool AfComPort::PortLineState(ModemLine line) const
 {
     if (!isOpen())
@@ -63,7 +67,7 @@ bool AfComPort::PortLineState(ModemLine line) const
     // A pseudo-terminal has no modem lines: the ioctl fails, which is no
     // fault of the link.
     if (m_port->error() == QSerialPort::UnsupportedOperationError)
-        m_port->clearError();
+        forgetHarmlessError();
     switch (line) {
     case ModemLine::DSR:
         return pins.testFlag(QSerialPort::DataSetReadySignal);
@@ -79,7 +83,7 @@ void AfComPort::setDtr(bool on)
 {
     m_dtr = on;
     if (isOpen() && !m_port->setDataTerminalReady(on))
-        m_port->clearError();
+        forgetHarmlessError();
 }
 
 void AfComPort::setRts(bool on)
@@ -87,7 +91,13 @@ void AfComPort::setRts(bool on)
     m_rts = on;
     // With hardware flow control the driver owns RTS.
     if (isOpen() && m_settings.flowControl != QSerialPort::HardwareControl && !m_port->setRequestToSend(on))
-        m_port->clearError();
+        forgetHarmlessError();
+}
+
+void AfComPort::forgetHarmlessError() const
+{
+    m_staleErrorText = m_port->errorString();
+    m_port->clearError();
 }
 
 bool AfComPort::PortSettingsDialog(QWidget *parent)
@@ -111,6 +121,7 @@ void AfComPort::PortOpen(const QString &device)
         m_port->clearError();
         throw Error(message);
     }
+    linkOpened();
     applySettings();
 }
 
@@ -125,7 +136,8 @@ void AfComPort::applySettings()
     // dark, but the link itself works.
     setDtr(m_dtr);
     setRts(m_rts);
-    m_port->clearError();
+    if (m_port->error() != QSerialPort::NoError)
+        forgetHarmlessError();
 }
 
 void AfComPort::PortClose()
@@ -143,24 +155,10 @@ void AfComPort::setSettings(const Settings &s)
         applySettings();
 }
 
-void AfComPort::onError(QSerialPort::SerialPortError error)
+void AfComPort::closeDevice()
 {
-    switch (error) {
-    case QSerialPort::ReadError:
-    case QSerialPort::ResourceError: {
-        if (!m_port->isOpen())
-            return;
-        // A vanished device raises these in a tight loop until the port is
-        // closed; the first one ends the link.
-        const QString reason = m_port->errorString();
-        m_port->close();
-        m_port->clearError();
-        Q_EMIT linkFailed(linkLostMessage(m_device, reason));
-        return;
-    }
-    default:
-        return;
-    }
+    m_port->close();
+    m_port->clearError();
 }
 
 } // namespace veldor

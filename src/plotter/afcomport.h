@@ -1,28 +1,26 @@
 #pragma once
 
+#include "plotter/linkmessages.h"
+#include "plotter/plotterlink.h"
+
 #include <QByteArray>
-#include <QObject>
 #include <QSerialPort>
 #include <QString>
-
-#include "plotter/linkmessages.h"
 
 class QWidget;
 
 namespace veldor {
 
-enum class ModemLine { DSR, CTS, RLSD };
-
-// The serial link to the plotter (AfComPort1): a send that queues the whole
-// text into a 2048-byte output buffer and returns at once, received text
-// handed to the GUI thread as an event, the modem lines and the settings.
+// The serial port to the plotter (AfComPort1), for real devices and the
+// virtual plotter's pseudo-terminal: the link's send into a 2048-byte
+// output buffer that returns at once, received bytes handed to the GUI
+// thread, the modem lines and the settings.
 //
-// The QSerialPort lives on the GUI thread, so OnDataRecived is raised only
-// while that thread processes its messages, never in the middle of a handler.
-class AfComPort : public QObject {
+// The QSerialPort lives on the GUI thread, so bytes arrive only while that
+// thread processes its messages, never in the middle of a handler.
+class AfComPort : public PlotterLink {
     Q_OBJECT
 public:
-    static constexpr int kOutputBufferBytes = 2048;
     static constexpr int kInputBufferBytes = 4096;
 
     struct Settings {
@@ -38,20 +36,9 @@ public:
     explicit AfComPort(QObject *parent = nullptr);
     ~AfComPort() override;
 
-    // Empty text: nothing. Otherwise all of it into the output buffer or
-    // nothing: raises "AfComPort1 - Write data error [requested: %d, free: %d]"
-    // when the port is not open or the room is too small. The bytes start
-    // towards the device before this returns.
-    void PortSend(const QByteArray &text);
-    // Everything waiting in the input queue; empty when closed.
-    QByteArray PortReadAll();
-    // False while the port is not open or the line cannot be read.
-    bool PortLineState(ModemLine line) const;
-    // The DTR and RTS settings (on by default, open or not).
-    bool dtr() const { return m_dtr; }
-    bool rts() const { return m_rts; }
-    void setDtr(bool on);
-    void setRts(bool on);
+    bool PortLineState(ModemLine line) const override;
+    void setDtr(bool on) override;
+    void setRts(bool on) override;
     // Edits the line settings; false when cancelled or no port is chosen
     // (then no dialog is shown).
     bool PortSettingsDialog(QWidget *parent);
@@ -61,33 +48,30 @@ public:
     void PortOpen(const QString &device);
     void PortClose();
 
-    bool isOpen() const;
-    // The device last chosen (kept after a failed open or a lost link).
-    QString device() const { return m_device; }
+    bool isOpen() const override;
     Settings settings() const { return m_settings; }
     // Takes the settings and applies them to the open port, if any.
     void setSettings(const Settings &s);
 
-    // Free room in the output buffer; 0 while closed.
-    int outputFree() const;
+    int outputFree() const override;
+    // Start bit, data bits, parity and stop bits at the set baud rate (a
+    // pseudo-terminal ignores the rate, so this is an upper bound there).
+    double byteTimeMs() const override;
 
-Q_SIGNALS:
-    // Characters arrived; delivered on the GUI thread.
-    void OnDataRecived(int count);
-    // The link broke (device gone); the port is closed already. Emitted once
-    // per opening.
-    void linkFailed(const QString &message);
+protected:
+    // The bytes start towards the device before this returns.
+    void writeToDevice(const QByteArray &text) override;
+    void closeDevice() override;
 
 private:
-    void onError(QSerialPort::SerialPortError error);
     void applySettings();
     void pushOut();
+    // A refused modem-line call is no fault of the link; its text must not
+    // stand as the reason of a later loss.
+    void forgetHarmlessError() const;
 
     QSerialPort *m_port = nullptr;
-    QString m_device;
     Settings m_settings;
-    bool m_dtr = true;
-    bool m_rts = true;
 };
 
 } // namespace veldor

@@ -1,5 +1,6 @@
 #include "plotter/bufferwindow.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,7 +63,12 @@ BufferWindow::BufferWindow(QWidget *parent) : QWidget(parent, Qt::Dialog)
     layout->addWidget(Label1);
     layout->addWidget(SpinEdit1);
     layout->addWidget(Label2);
+    // Keeps the plotter's buffer full instead of waiting for it to empty
+    // before every line.
+    Streaming = new QCheckBox(QStringLiteral("Plynulé odesílání"), this);
+    Streaming->setObjectName(QStringLiteral("Streaming"));
     layout->addWidget(ReplyTimeout);
+    layout->addWidget(Streaming);
     layout->addStretch();
 }
 
@@ -73,6 +79,7 @@ int BufferWindow::threshold() const
 }
 
 int BufferWindow::replyTimeoutMs() const { return ReplyTimeout->value(); }
+bool BufferWindow::streaming() const { return Streaming->isChecked(); }
 
 void BufferWindow::FormDeactivate()
 {

@@ -3,6 +3,7 @@
 #include <QSpinBox>
 #include <QWidget>
 
+class QCheckBox;
 class QLabel;
 
 namespace veldor {
@@ -38,6 +39,8 @@ public:
     // The threshold, read afresh at every comparison.
     int threshold() const;
     int replyTimeoutMs() const;
+    // The streaming mode is chosen (unticked at start).
+    bool streaming() const;
 
     // When the window loses activation, a value outside the range becomes
     // 1000 (not the start value).
@@ -47,6 +50,7 @@ public:
     ThresholdSpinBox *SpinEdit1 = nullptr;
     QLabel *Label2 = nullptr;
     QSpinBox *ReplyTimeout = nullptr;
+    QCheckBox *Streaming = nullptr;
 
 protected:
     bool event(QEvent *event) override;

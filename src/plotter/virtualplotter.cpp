@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -109,6 +110,8 @@ struct VirtualPlotter::Impl {
     qsizetype busyBytes = 0;
     Clock::time_point busyUntil;
     double penX = 0, penY = 0;
+    // The mnemonic of an instruction drawn in parts, as its pairs came.
+    QByteArray partialMnemonic;
     struct Reply { Clock::time_point due; QByteArray bytes; };
     std::deque<Reply> replies;
 
@@ -423,11 +426,23 @@ void VirtualPlotter::Impl::drain(Clock::time_point now, double dt)
     }
     if (buffer.empty())
         return;
-    // The next instruction runs once it is complete (up to its ';'); a full
-    // buffer without one is taken whole, so the plotter never stalls on it.
+    // The next instruction runs once it is complete (up to its ';'). One
+    // longer than half the buffer is drawn pair by pair as it comes, as a
+    // plotter does with a long polyline sent in pieces; a full buffer
+    // without either is taken whole, so the plotter never stalls on it.
     auto end = std::find(buffer.begin(), buffer.end(), ';');
+    bool partial = false;
     if (end == buffer.end()) {
-        if (static_cast<int>(buffer.size()) < options.bufferBytes)
+        if (static_cast<int>(buffer.size()) * 2 >= options.bufferBytes) {
+            // After the last comma that closes a coordinate pair.
+            int commas = 0;
+            for (auto it = buffer.begin(); it != buffer.end(); ++it)
+                if (*it == ',' && ++commas % 2 == 0) {
+                    end = it + 1;
+                    partial = true;
+                }
+        }
+        if (!partial && static_cast<int>(buffer.size()) < options.bufferBytes)
             return;
     } else {
         ++end;
@@ -435,6 +450,13 @@ void VirtualPlotter::Impl::drain(Clock::time_point now, double dt)
     QByteArray instruction;
     for (auto it = buffer.begin(); it != end; ++it)
         instruction.append(*it);
+    const bool continues = !instruction.isEmpty() && !std::isalpha(static_cast<unsigned char>(instruction.at(0)));
+    if (continues)
+        instruction.prepend(partialMnemonic);
+    if (partial && !continues)
+        partialMnemonic = instruction.trimmed().left(2);
+    else if (!partial)
+        partialMnemonic.clear();
     const double travel = travelOf(instruction, penX, penY);
     const double speedUnitsPerSecond = std::max(1.0, options.penSpeedCmPerSecond * kUnitsPerCm);
     const double cost = options.instructionCostMs / 1000.0 + travel / speedUnitsPerSecond;

@@ -55,7 +55,7 @@ void TestCommandLine::rules_data()
     QTest::newRow("Qt's own options pass") << QStringList{"-style", "fusion", "-reverse", "--version"} << 0
                                            << "VELDOR 7341 1.0";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "Neznámá volba 'bogus'";
-    QTest::newRow("unknown option after a file") << QStringList{sample, "--stream"} << 2 << "'stream'";
+    QTest::newRow("unknown option after a file") << QStringList{sample, "--streaming"} << 2 << "'streaming'";
     QTest::newRow("missing value") << QStringList{"--render", "a", "b.png", "--zoom"} << 2 << "Chybějící hodnota";
     QTest::newRow("value of a switch") << QStringList{"--render", "a", "b.png", "--trace=1"} << 2 << "--trace";
     QTest::newRow("zoom not a number") << QStringList{"--render", "a", "b.png", "--zoom", "x"} << 2 << "„x“ volby --zoom";
@@ -63,6 +63,9 @@ void TestCommandLine::rules_data()
     QTest::newRow("zoom too small") << QStringList{"--render", "a", "b.png", "--zoom=0"} << 2 << "od 1 do 999";
     QTest::newRow("threshold out of range") << QStringList{"--plot", sample, "--port", "/dev/null", "--threshold", "2000"}
                                             << 2 << "od 50 do 1024";
+    QTest::newRow("wait limit out of range")
+        << QStringList{"--plot", sample, "--port", "/dev/null", "--wait-limit", "0"} << 2 << "od 1 do 86400";
+    QTest::newRow("stream without its mode") << QStringList{"--stream", sample} << 2 << "jen k --plot";
     QTest::newRow("empty port") << QStringList{"--plot", sample, "--port="} << 2 << "--port";
     QTest::newRow("no port") << QStringList{"--plot", sample} << 2 << "--port ZAŘÍZENÍ";
     QTest::newRow("render without output") << QStringList{"--render", "in.plt"} << 2 << "SOUBOR OBRÁZEK.png";

@@ -5,6 +5,7 @@
 #include "document/commandlist.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
@@ -30,18 +31,24 @@ void TestPreviewWindow::fitAndNotes()
     QVERIFY(!box->isChecked());
 
     f.commandList().setItems({"PU-3000,-3000;", "PD-1000,-3000,-1000,-1000;", "RR10,10;", "RR20,20;", "AR1,1,1;"});
+    // The run goes on from the event loop; true once it has ended.
     auto runAll = [&] {
         f.ListBox1->selectionModel()->setCurrentIndex(f.commandList().index(0), QItemSelectionModel::ClearAndSelect);
         f.PlotterClick();
+        QElapsedTimer t;
+        t.start();
+        while (f.Running && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return !f.Running;
     };
-    runAll();
+    QVERIFY(runAll());
     QCOMPARE(notes->text(), QStringLiteral("Výkres leží celý mimo obrázek (ukáže ho „Celý výkres“).  "
                                            "Náhled vynechal: RR 2×, AR 1×"));
 
     box->click();
     QVERIFY(!f.SpinEdit1->isEnabled());
     f.ClearClick();
-    runAll();
+    QVERIFY(runAll());
     QCOMPARE(notes->text(), QStringLiteral("Náhled vynechal: RR 2×, AR 1×"));
     QVERIFY(f.interpreter().viewFit());
     // The corner where the polyline ends, as the caption tells it, is drawn.
@@ -53,7 +60,7 @@ void TestPreviewWindow::fitAndNotes()
 
     // A changed list is measured again at the next run.
     f.commandList().setItems({"PU0,0;", "PD10000,0;", "PU;"});
-    runAll();
+    QVERIFY(runAll());
     QVERIFY(f.interpreter().PenX > 600);
 
     // Off: the plain mapping again, the size box counts.
@@ -61,7 +68,7 @@ void TestPreviewWindow::fitAndNotes()
     QVERIFY(f.SpinEdit1->isEnabled());
     QVERIFY(!f.interpreter().viewFit());
     f.commandList().setItems({"PD;", "PA1000,2000;"});
-    runAll();
+    QVERIFY(runAll());
     QVERIFY(f.windowTitle().contains(QStringLiteral("X2: 89,   Y2: 179")));
     QCOMPARE(notes->text(), QString());
 }

@@ -6,11 +6,13 @@
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "common/errors.h"
+#include "expectedwire.h"
 #include "common/pump.h"
 #include "document/commandlist.h"
 #include "plotter/afcomport.h"
 #include "plotter/virtualplotter.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QListView>
@@ -27,31 +29,15 @@ public:
     explicit FastPump(int speedUp) : m_speedUp(speedUp) { m_clock.start(); }
     void sleepMs(int ms) override { QThread::usleep(static_cast<unsigned long>(ms) * 1000 / m_speedUp); }
     qint64 nowMs() override { return m_clock.elapsed() * m_speedUp; }
+    void singleShot(int ms, QObject *context, std::function<void()> fn) override
+    {
+        Pump::singleShot(ms / m_speedUp, context, std::move(fn));
+    }
 
 private:
     int m_speedUp;
     QElapsedTimer m_clock;
 };
-
-// What the plotter must have received for the lines: each line after its
-// query, followed by the pen box's send where the line changes the box.
-inline QByteArray expectedWire(const QList<QByteArray> &lines)
-{
-    QByteArray wire;
-    bool penDown = true;
-    for (const QByteArray &line : lines) {
-        wire += "\x1b.B:" + line;
-        const QByteArray mnemonic = line.trimmed().left(2).toUpper();
-        if (mnemonic == "PD" && !penDown) {
-            wire += "PD;";
-            penDown = true;
-        } else if ((mnemonic == "PU" || mnemonic == "IN") && penDown) {
-            wire += "PU;";
-            penDown = false;
-        }
-    }
-    return wire;
-}
 
 // A started virtual plotter with a fast pen (the link is what is tested),
 // the fast pump, and the windows, with the errors they would show kept.
@@ -75,6 +61,17 @@ struct PlotRig {
         f.AfComPort1->PortOpen(plotter.devicePath());
         f.setComChecked(true);
         f.ListBox1->selectionModel()->setCurrentIndex(f.commandList().index(0), QItemSelectionModel::ClearAndSelect);
+    }
+    // Presses Plotter and lets the event loop run until the run has ended;
+    // false when it has not within timeoutMs.
+    bool run(int timeoutMs)
+    {
+        ErrorBoundary::run([this] { f.PlotterClick(); });
+        QElapsedTimer t;
+        t.start();
+        while (f.Running && t.elapsed() < timeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return !f.Running;
     }
     // The real pump and the window's own error box again.
     void settle()

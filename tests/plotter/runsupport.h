@@ -1,6 +1,6 @@
 #pragma once
-// Test support for the run loop: a pump whose sleeps cost no real time,
-// and the far end of a pseudo-terminal that answers as a test wants.
+// Test support for the run through the window: the windows, a plotter peer
+// on a pseudo-terminal that answers as a test wants, and the simulated clock.
 
 #include "app/mainwindow.h"
 #include "app/startup.h"
@@ -8,88 +8,22 @@
 #include "common/pump.h"
 #include "document/commandlist.h"
 #include "plotter/afcomport.h"
+#include "fakepump.h"
 #include "ptypeer.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QList>
 #include <QItemSelectionModel>
+#include <QList>
 #include <QListView>
-#include <QThread>
+#include <QPushButton>
 #include <QTest>
-#include <memory>
 #include <functional>
-
-#include <sys/ioctl.h>
+#include <memory>
 
 namespace veldor::test {
 
-// The plotter's end of a pseudo-terminal pair that keeps a log of
-// everything the program sent.
-class RecordingPeer : public PtyPeer {
-public:
-    // What the program has sent since the last call; also kept in log().
-    QByteArray readSent()
-    {
-        QByteArray out;
-        for (QByteArray chunk = readNow(); !chunk.isEmpty(); chunk = readNow())
-            out += chunk;
-        m_log += out;
-        return out;
-    }
-    const QByteArray &log() const { return m_log; }
-    void clearLog() { m_log.clear(); }
-    void vanish()
-    {
-        readSent();
-        PtyPeer::vanish();
-    }
-    // Bytes the peer wrote that the program has not read yet.
-    int pendingForProgram() const
-    {
-        int n = 0;
-        if (slaveFd() >= 0)
-            ioctl(slaveFd(), FIONREAD, &n);
-        return n;
-    }
-
-private:
-    QByteArray m_log;
-};
-
-// Sleeps advance a simulated clock. A pass of the queue first lets the
-// test act (onPass), then delivers what the peer wrote before returning.
-class FakePump : public Pump {
-public:
-    std::function<void()> onPass;
-    RecordingPeer *peer = nullptr;
-    qint64 clockMs = 0;
-    QList<int> sleeps;
-
-    void sleepMs(int ms) override
-    {
-        sleeps << ms;
-        clockMs += ms;
-    }
-    void processEvents() override
-    {
-        if (onPass)
-            onPass();
-        QCoreApplication::processEvents();
-        if (!peer)
-            return;
-        QElapsedTimer t;
-        t.start();
-        while (peer->pendingForProgram() > 0 && t.elapsed() < 2000) {
-            QThread::usleep(200);
-            QCoreApplication::processEvents();
-        }
-    }
-    qint64 nowMs() override { return clockMs; }
-};
-
 inline const QByteArray kFreeQuery("\x1b.B:");
+inline const QByteArray kSizeQuery("\x1b.L:");
 
 // Lines of a list of `n` whose text names their index; PA leaves the pen
 // box alone, so the wire shows only queries and lines.
@@ -150,6 +84,11 @@ struct RunRig {
         auto queue = std::make_shared<QList<QByteArray>>(std::move(replies));
         pump.onPass = [this, pending, queue, also] {
             *pending += peer->readSent();
+            // The streaming mode asks the buffer's size first.
+            while (pending->startsWith(kSizeQuery)) {
+                pending->remove(0, kSizeQuery.size());
+                peer->write("1024\r");
+            }
             while (pending->contains(kFreeQuery)) {
                 pending->remove(0, pending->indexOf(kFreeQuery) + kFreeQuery.size());
                 const QByteArray reply = queue->size() > 1 ? queue->takeFirst() : queue->value(0);
@@ -166,6 +105,20 @@ struct RunRig {
         peer->readSent();
         return readable(peer->log());
     }
+    // Presses the button and runs the clock until the run it started has
+    // ended; false (see stuck()) when it never does.
+    bool press(QPushButton *button)
+    {
+        button->click();
+        const bool ended = pump.runUntil([this] { return !f->Running; });
+        m_stuck = ended ? QByteArray()
+                        : "the run did not end; the wire so far: " + wire().toPercentEncoding("?;,");
+        return ended;
+    }
+    const char *stuck() const { return m_stuck.constData(); }
+
+private:
+    QByteArray m_stuck;
 };
 
 } // namespace veldor::test

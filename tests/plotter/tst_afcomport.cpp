@@ -233,7 +233,7 @@ void TestAfComPort::peerVanishingClosesOnce()
     PtyPeer peer;
     AfComPort port;
     QSignalSpy failed(&port, &AfComPort::linkFailed);
-    QSignalSpy arrived(&port, &AfComPort::OnDataRecived);
+    QSignalSpy arrived(&port, &AfComPort::received);
     QVERIFY(failed.isValid());
     port.PortOpen(peer.slavePath());
     const QString path = peer.slavePath();
@@ -243,9 +243,11 @@ void TestAfComPort::peerVanishingClosesOnce()
     QCOMPARE(failed.count(), 1);
     const QString message = failed.at(0).at(0).toString();
     QVERIFY2(message.contains(path) && message.contains(QStringLiteral("přerušilo")), qPrintable(message));
+    // The modem-line calls at the opening failed on the pseudo-terminal;
+    // their text is no reason for the hang-up.
+    QVERIFY2(!message.contains(QLatin1String("ioctl")), qPrintable(message));
     QCOMPARE(arrived.count(), 0);
     QCOMPARE(sendError(port, "PU;"), writeError(3, 0));
-    QCOMPARE(port.PortReadAll(), QByteArray());
     QVERIFY(!port.PortLineState(ModemLine::CTS));
 }
 

@@ -4,7 +4,9 @@
 #include "plotrig.h"
 
 #include "document/documentsupport.h"
+#include "plotter/bufferwindow.h"
 
+#include <QCheckBox>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -25,6 +27,7 @@ class TestEndToEnd : public QObject {
 private Q_SLOTS:
     void wholeFileAgainstVirtualPlotter();
     void viewHoldsTheRunUntilReleased();
+    void streamingKeepsThePlotterBusy();
 };
 
 void TestEndToEnd::wholeFileAgainstVirtualPlotter()
@@ -36,7 +39,7 @@ void TestEndToEnd::wholeFileAgainstVirtualPlotter()
     f.LoadFile(file);
     QVERIFY(f.commandList().count() > 300);
     rig.openLinkFromFirstLine();
-    f.PlotterClick();
+    QVERIFY2(rig.run(120000), "the run did not end");
     // Let the last bytes reach the plotter.
     const QByteArray wire = expectedWire(items(f.commandList()));
     QTRY_COMPARE_WITH_TIMEOUT(rig.plotter.receivedLog().size(), wire.size(), 5000);
@@ -75,7 +78,7 @@ void TestEndToEnd::viewHoldsTheRunUntilReleased()
         plotter.setViewPressed(true);
         QTimer::singleShot(400, [&plotter] { plotter.setViewPressed(false); });
     };
-    f.PlotterClick();
+    QVERIFY2(rig.run(60000), "the run did not end");
     QTRY_VERIFY_WITH_TIMEOUT(plotter.receivedLog().endsWith(lines.last()), 5000);
 
     rig.settle();
@@ -86,6 +89,44 @@ void TestEndToEnd::viewHoldsTheRunUntilReleased()
     QVERIFY2(queries > lines.size() + 5, qPrintable(QString::number(queries)));
     QCOMPARE(wire.replace("\x1b.B:", ""), lines.join());
     QCOMPARE(plotter.errorCode(), 0);
+}
+
+void TestEndToEnd::streamingKeepsThePlotterBusy()
+{
+    // The pen at its real pace: the plotter, not the wire, sets the time.
+    VirtualPlotter::Options o;
+    o.baudRate = 0;
+    VirtualPlotter plotter(o);
+    plotter.start();
+    ErrorBoundary::setReporter([](const QString &m) { QFAIL(qPrintable(m)); });
+    const auto windows = createWindows();
+    MainWindow &f = *windows->Form1;
+    f.LoadFile(QStringLiteral(VELDOR_FIXTURES "/sample.plt"));
+    windows->Form6->Streaming->setChecked(true);
+    f.AfComPort1->PortOpen(plotter.devicePath());
+    f.setComChecked(true);
+    f.ListBox1->selectionModel()->setCurrentIndex(f.commandList().index(0), QItemSelectionModel::ClearAndSelect);
+
+    f.PlotterClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Running, 120000);
+    const QList<QByteArray> lines = items(f.commandList());
+    const QByteArray data = expectedWire(lines, {});
+    QTRY_VERIFY_WITH_TIMEOUT(plotter.freeBytes() == 1024, 60000);
+    ErrorBoundary::resetReporter();
+
+    QByteArray wire = plotter.receivedLog();
+    QVERIFY(wire.startsWith("\x1b.L:\x1b.B:"));
+    const qsizetype queries = wire.count("\x1b.B:");
+    // Every line once and in order, many lines to a query, no overflow.
+    QCOMPARE(wire.replace("\x1b.L:", "").replace("\x1b.B:", ""), data);
+    QCOMPARE(plotter.errorCode(), 0);
+    QVERIFY2(queries < lines.size() / 2, qPrintable(QString::number(queries)));
+    // The buffer never ran dry: the plotter's own clock shows it busy but
+    // for a few per cent of the time.
+    const VirtualPlotter::Timing t = plotter.timing();
+    QVERIFY2(t.idleSeconds <= 0.15 * t.workSeconds,
+             qPrintable(QStringLiteral("idle %1 s of %2 s").arg(t.idleSeconds).arg(t.workSeconds)));
+    QCOMPARE(f.ListBox1->currentIndex().row(), lines.size() - 1);
 }
 
 QTEST_MAIN(TestEndToEnd)

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 
 using namespace veldor;
 using namespace veldor::test;
@@ -86,7 +87,7 @@ void TestFaults::badReplies()
     r->openLink();
     r->answerQueries(replies);
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
 
     QCOMPARE(r->wire(), wire);
     QCOMPARE(r->errors, error.isEmpty() ? QStringList() : QStringList{error});
@@ -107,7 +108,7 @@ void TestFaults::lateReplyEndsTheRun()
         }
     };
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
 
     QCOMPARE(r->errors, QStringList{QStringLiteral("Plotter neodpovídá")});
     QCOMPARE(r->wire(), QByteArray("?"));
@@ -122,7 +123,7 @@ void TestFaults::peerVanishingMidRun()
             r->peer->vanish();
     });
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
     QCoreApplication::processEvents(); // the report comes queued
 
     // One message in plain words, not a flood and not a second box for the
@@ -151,7 +152,7 @@ void TestFaults::outputBufferFull()
     r->openLink();
     r->pump.onPass = [this] { r->peer->write("1024\r"); };
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
 
     QCOMPARE(r->errors.size(), 1);
     QVERIFY2(r->errors.first().startsWith(QStringLiteral("AfComPort1 - Write data error [requested: ")),
@@ -175,18 +176,24 @@ void TestFaults::heldPlotterWaitsUntilStop()
     // VIEW pressed: the buffer does not drain, the free space stays low.
     r->openLink();
     auto passes = std::make_shared<int>(0);
-    r->answerQueries({"1024\r", "100\r"}, [this, passes] {
-        if (++*passes == 40)
+    auto shown = std::make_shared<QString>();
+    r->answerQueries({"1024\r", "100\r"}, [this, passes, shown] {
+        if (++*passes == 40) {
+            *shown = f->statusBar()->currentMessage();
             f->Stop->click();
+        }
     });
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
 
     QVERIFY(r->errors.isEmpty());
     const QByteArray wire = r->wire();
     QVERIFY(wire.startsWith("?PA0,0;??"));
     QVERIFY(!wire.contains("PA1,1;"));
     QCOMPARE(f->ListBox1->currentIndex().row(), 0);
+    // The window says what the run waits for, and forgets it at the end.
+    QCOMPARE(*shown, QStringLiteral("čekám na místo v bufferu plotteru: volných 100 bajtů, práh 960"));
+    QVERIFY(f->statusBar()->currentMessage().isEmpty());
     checkSettled();
 }
 
@@ -200,7 +207,7 @@ void TestFaults::babblingPlotterIsBounded()
         r->peer->write(QByteArray(8192, 'x'));
     };
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
 
     QCOMPARE(r->errors, QStringList{QStringLiteral("Plotter neodpovídá")});
     QCOMPARE(r->wire(), QByteArray("?"));
@@ -228,7 +235,7 @@ void TestFaults::stopAtEveryStep()
             f->Stop->click();
     });
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
 
     // Stop lets nothing more out.
     QCOMPARE(r->wire(), stopWhen);

@@ -12,6 +12,7 @@
 #include "runsupport.h"
 
 #include <QCheckBox>
+#include <QStatusBar>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,7 +52,9 @@ private Q_SLOTS:
     void clearDuringTheWaitAsksAgain();
     void closeDuringRunEndsAfterTheLine();
     void noPortOpenFailsBeforeTheFirstLine();
+    void streamingFromTheBufferWindow();
     void stepWalksDownAndStopsAtTheEnd();
+    void stepPastTheEndSurvivesAFocusChange();
 
     void penButtons_data();
     void penButtons();
@@ -107,7 +110,7 @@ void TestRunLoop::rangeRule()
     else
         f->ListBox1->selectionModel()->setCurrentIndex(f->commandList().index(2), QItemSelectionModel::Clear);
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
     r->peer->readSent();
     QCOMPARE(duringRun.isEmpty(), expected.isEmpty());
     for (const auto &[mode, selected] : duringRun) {
@@ -134,7 +137,7 @@ void TestRunLoop::negativeStartReportsListIndex()
     r->answerQueries({"1024\r"});
     r->selectBlock(3, 1); // three lines selected, focus on line 1: starts at -1
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
 
     QCOMPARE(r->errors, QStringList{QStringLiteral("List index out of bounds (-1)")});
     QCOMPARE(r->peer->readSent(), QByteArray());
@@ -149,13 +152,13 @@ void TestRunLoop::comUntickedSendsNothingAndPauses3ms()
     f->AfComPort1->PortOpen(r->peer->slavePath());
     f->Memo2->setPlainText(QStringLiteral("kept"));
     r->selectBlock(0, 0);
-    r->pump.sleeps.clear();
+    r->pump.pauses.clear();
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
 
     QCOMPARE(r->peer->readSent(), QByteArray());
     QCOMPARE(f->Memo2->toPlainText(), QStringLiteral("kept"));
-    QCOMPARE(r->pump.sleeps, QList<int>(5, 3));
+    QCOMPARE(r->pump.pauses, QList<int>(5, 3));
     QCOMPARE(f->interpreter().CurrentIndex, 5);
 }
 
@@ -185,7 +188,7 @@ void TestRunLoop::wireOfLines()
     r->answerQueries({"1024\r"});
     r->selectBlock(0, 0);
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
 
     QCOMPARE(r->wire(), wire);
     QCOMPARE(r->errors, error.isEmpty() ? QStringList() : QStringList{error});
@@ -199,7 +202,7 @@ void TestRunLoop::queryRepeatsUntilThresholdReached()
     r->answerQueries({"800\r", "1000\r", "500\r", "960\r"});
     r->selectBlock(0, 0);
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
     r->peer->readSent();
 
     QVERIFY2(r->errors.isEmpty(), qPrintable(r->errors.join('\n')));
@@ -209,7 +212,7 @@ void TestRunLoop::queryRepeatsUntilThresholdReached()
     r->peer->clearLog();
     r->answerQueries({"1000\r", "1024\r"});
     r->selectBlock(1, 1);
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
     r->peer->readSent();
     QCOMPARE(readable(r->peer->log()), QByteArray("??PA1,1;"));
 }
@@ -249,7 +252,7 @@ void TestRunLoop::incompleteOrBadReplies()
             r->peer->write(rest->takeFirst());
     };
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
     r->peer->readSent();
 
     QCOMPARE(r->errors, error.isEmpty() ? QStringList() : QStringList{error});
@@ -278,7 +281,7 @@ void TestRunLoop::stopDuringWaitSendsNothingMore()
         }
     };
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
     r->peer->readSent();
 
     QVERIFY2(r->errors.isEmpty(), qPrintable(r->errors.join('\n')));
@@ -299,7 +302,7 @@ void TestRunLoop::stopBetweenLinesKeepsFocusOnLastHighlighted()
             f->Stop->click();
     });
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
     QCOMPARE(r->wire(), QByteArray("?PA2,2;?PA3,3;?PA4,4;"));
     // The line highlighted when Stop came keeps the focus frame.
     QCOMPARE(f->ListBox1->currentIndex().row(), 3);
@@ -326,7 +329,7 @@ void TestRunLoop::noRunInsideARun()
         f->Memo1DblClick();
     });
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
     QCOMPARE(r->wire(), QByteArray("?PA0,0;?PA1,1;?PA2,2;?PA3,3;"));
     QVERIFY(r->errors.isEmpty());
     QCOMPARE(f->commandList().count(), 4);
@@ -351,7 +354,7 @@ void TestRunLoop::clearDuringTheWaitAsksAgain()
         f->Clear->click();
     });
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
 
     QVERIFY2(r->errors.isEmpty(), qPrintable(r->errors.join('\n')));
     QCOMPARE(r->wire(), QByteArray("?SP0;PU;IN;PU0,0;PD;?PA0,0;?PA1,1;"));
@@ -368,7 +371,7 @@ void TestRunLoop::closeDuringRunEndsAfterTheLine()
             f->close();
     });
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
     QCoreApplication::processEvents();
     QCOMPARE(r->wire(), QByteArray("?PA0,0;?PA1,1;"));
     QVERIFY(r->errors.isEmpty());
@@ -382,7 +385,7 @@ void TestRunLoop::noPortOpenFailsBeforeTheFirstLine()
     f->setComChecked(true);
     r->selectBlock(0, 0);
 
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
 
     QCOMPARE(r->errors, QStringList{QStringLiteral("AfComPort1 - Write data error [requested: 4, free: 0]")});
     QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
@@ -390,9 +393,41 @@ void TestRunLoop::noPortOpenFailsBeforeTheFirstLine()
     f->AfComPort1->PortOpen(r->peer->slavePath());
     r->answerQueries({"1024\r"});
     r->selectBlock(2, 2);
-    f->Plotter->click();
+    QVERIFY2(r->press(f->Plotter), r->stuck());
     r->peer->readSent();
     QCOMPARE(readable(r->peer->log()), QByteArray("?PA2,2;"));
+}
+
+void TestRunLoop::streamingFromTheBufferWindow()
+{
+    const QList<QByteArray> lines = numberedLines(200);
+    f->commandList().setItems(lines);
+    r->openLink();
+    r->selectBlock(0, 0);
+    QVERIFY(!r->w->Form6->Streaming->isChecked());
+    r->w->Form6->Streaming->setChecked(true);
+    // Room for a few dozen lines at a time. The status query mid-stream
+    // would mix its answers with the stream's.
+    auto asked = std::make_shared<bool>(false);
+    r->answerQueries({"300\r"}, [this, asked] {
+        if (!*asked && r->peer->log().contains("PA")) {
+            *asked = true;
+            f->Dotaz->click();
+        }
+    });
+
+    QVERIFY2(r->press(f->Plotter), r->stuck());
+
+    const QByteArray wire = r->wire();
+    QVERIFY(*asked);
+    QVERIFY(wire.startsWith("\x1b.L:?PA0,0;"));
+    QVERIFY(!wire.contains("\x1b.E:"));
+    QVERIFY2(wire.count('?') > 4, wire.constData());
+    QCOMPARE(QByteArray(wire).replace(kSizeQuery, "").replace("?", ""), lines.join());
+    QVERIFY2(r->errors.isEmpty(), qPrintable(r->errors.join('\n')));
+    QCOMPARE(f->ListBox1->currentIndex().row(), 199);
+    QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(f->interpreter().CurrentIndex, 200);
 }
 
 void TestRunLoop::stepWalksDownAndStopsAtTheEnd()
@@ -401,6 +436,7 @@ void TestRunLoop::stepWalksDownAndStopsAtTheEnd()
     r->openLink();
     r->selectBlock(1, 1);
     r->pump.sleeps.clear();
+    r->pump.pauses.clear();
 
     f->Krok->click();
     QCOMPARE(f->ListBox1->currentIndex().row(), 2);
@@ -414,6 +450,7 @@ void TestRunLoop::stepWalksDownAndStopsAtTheEnd()
     // No query, no pause: the step sends at once.
     QCOMPARE(r->peer->readSent(), QByteArray("PA1,1;PA2,2;"));
     QVERIFY(r->pump.sleeps.isEmpty());
+    QVERIFY(r->pump.pauses.isEmpty());
     QVERIFY2(r->errors.isEmpty(), qPrintable(r->errors.join('\n')));
 
     // A step whose line fails still leaves the list in multi-selection.
@@ -422,6 +459,28 @@ void TestRunLoop::stepWalksDownAndStopsAtTheEnd()
     f->Krok->click();
     QCOMPARE(r->errors, QStringList{QStringLiteral("'1x' is not a valid integer value")});
     QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
+}
+
+void TestRunLoop::stepPastTheEndSurvivesAFocusChange()
+{
+    f->commandList().setItems(numberedLines(3));
+    r->openLink();
+    f->show();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    r->selectBlock(2, 2);
+    // The focus is elsewhere, so the step's move of the focus to the list
+    // is a real change: a list without a current item makes its first line
+    // current when it gets the focus.
+    f->Edit1->setFocus();
+    QTRY_VERIFY(f->Edit1->hasFocus());
+
+    f->Krok->click();
+    QTRY_VERIFY(f->ListBox1->hasFocus());
+    f->Krok->click();
+
+    QCOMPARE(r->peer->readSent(), QByteArray("PA2,2;"));
+    QVERIFY(!f->ListBox1->currentIndex().isValid());
+    QVERIFY(r->errors.isEmpty());
 }
 
 void TestRunLoop::penButtons_data()

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void overflowLosesDataAndSetsError16();
     void unknownInstructionSetsError11();
     void drainsAtPenPace();
+    void longPolylineDrawnAsItComes();
     void initialiseTravelsHome_data();
     void initialiseTravelsHome();
     void replyDelay();
@@ -187,6 +188,31 @@ void TestVirtualPlotter::drainsAtPenPace()
     QVERIFY(client.ask(escQuery('B')) < 1024);
     QCOMPARE(client.ask(escQuery('O')), 0);
     QTRY_COMPARE_WITH_TIMEOUT(client.ask(escQuery('B')), 1024, 3000);
+}
+
+void TestVirtualPlotter::longPolylineDrawnAsItComes()
+{
+    VirtualPlotter::Options o = fastLink();
+    o.bufferBytes = 256;
+    VirtualPlotter plotter(o);
+    plotter.start();
+    DeviceClient client(plotter.devicePath());
+    // A short unfinished instruction waits for the rest.
+    QVERIFY(client.write("PA1,2,"));
+    QTest::qWait(200);
+    QCOMPARE(client.ask(escQuery('B')), 250);
+    QVERIFY(client.write("3,4;"));
+    QTRY_COMPARE_WITH_TIMEOUT(client.ask(escQuery('B')), 256, 2000);
+    // One longer than half the buffer is drawn by its pairs before its ';'
+    // comes, so a sender can hand it over in pieces.
+    QByteArray first = "PD";
+    for (int i = 0; first.size() < 200; ++i)
+        first += QByteArray::number(100 + i) + ",200,";
+    QVERIFY(client.write(first));
+    QTRY_COMPARE_WITH_TIMEOUT(client.ask(escQuery('B')), 256, 3000);
+    QVERIFY(client.write("300,400;"));
+    QTRY_COMPARE_WITH_TIMEOUT(client.ask(escQuery('B')), 256, 2000);
+    QCOMPARE(plotter.errorCode(), 0);
 }
 
 void TestVirtualPlotter::initialiseTravelsHome_data()
