@@ -17,3 +17,22 @@ bench_build() {
   done
   export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false'
 }
+
+# Runs a command whose time is a figure and leaves its seconds in TIMED_S.
+# A run that fails stops the benchmark with its exit status and its error
+# output: a figure of a failed run would be a lie.
+timed() {
+  local err start end status=0
+  err="$(mktemp)"
+  start=$(date +%s.%N)
+  "$@" >/dev/null 2>"$err" || status=$?
+  end=$(date +%s.%N)
+  if [ "$status" -ne 0 ]; then
+    echo "FAILED (exit $status): $*" >&2
+    cat "$err" >&2
+    rm -f "$err"
+    exit 1
+  fi
+  rm -f "$err"
+  TIMED_S=$(echo "$end - $start" | bc -l)
+}

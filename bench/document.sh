@@ -12,7 +12,6 @@ VELDOR="$BUILD/src/veldor"
 TMP="$(mktemp -d)"
 trap 'rm -rf "$TMP"' EXIT
 
-now() { date +%s.%N; }
 declare -A CORE_S
 for mb in 1 10 50; do
   f="$TMP/plot-$mb.plt"
@@ -21,9 +20,7 @@ for mb in 1 10 50; do
   echo "$out"
   CORE_S[$mb]="$(echo "$out" | awk '/^core/ { for (i = 1; i < NF; i++) if ($(i+1) == "s") print $i }')"
   "$BENCH" window "$f" 2>/dev/null
-  t0="$(now)"
-  "$VELDOR" --render "$f" "$TMP/plot-$mb.png" 2>/dev/null || true
-  t1="$(now)"
-  printf 'render %7s MB  %6.3f s  (veldor --render)\n' "$mb" "$(echo "$t1 - $t0" | bc -l)"
+  timed "$VELDOR" --render "$f" "$TMP/plot-$mb.png"
+  printf 'render %7s MB  %6.3f s  (veldor --render)\n' "$mb" "$TIMED_S"
 done
 printf 'core time ratio 10 MB : 50 MB = 1 : %.2f\n' "$(echo "${CORE_S[50]} / ${CORE_S[10]}" | bc -l)"

@@ -4,6 +4,7 @@
 # a 1,000,000-line one of labels (PA and a 20-character LB in turn).
 # Run by scripts/bench.sh; VELDOR_BUILD names the optimised build.
 set -euo pipefail
+source "$(dirname "$0")/common.bash"
 build="${VELDOR_BUILD:-build-bench}"
 exe="$(find "$build" -type f -name bench_interpreter -perm -u+x | head -n 1)"
 "$exe" "${INTERPRETER_BENCH_LINES:-4000000}"
@@ -14,10 +15,8 @@ tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 ours="$("$exe" 1000000 --write "$tmp/mixed.plt" | awk '/mixed/ { for (i = 1; i < NF; i++) if ($(i+1) == "s") print $i }')"
 if command -v hp2xx >/dev/null; then
-  start=$(date +%s.%N)
-  hp2xx -q -m png -f "$tmp/out.png" "$tmp/mixed.plt" >/dev/null 2>&1 || true
-  end=$(date +%s.%N)
-  theirs=$(echo "$end - $start" | bc -l)
+  timed hp2xx -q -m png -f "$tmp/out.png" "$tmp/mixed.plt"
+  theirs=$TIMED_S
   printf 'interpreter 1,000,000 mixed lines: ours %.3f s, hp2xx %.3f s, hp2xx / ours = %.1f\n' \
     "$ours" "$theirs" "$(echo "$theirs / $ours" | bc -l)"
 else

@@ -27,8 +27,9 @@ else()
     "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6serialport6 (>= 6.4), qt6-qpa-plugins, qt6-translations-l10n")
 endif()
 # The interface font stands in for "MS Sans Serif"; without any font Qt
-# draws no text at all.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+# draws no text at all. FreeSans has the symbols (U+2400...) that show a
+# label's terminator in the list; DejaVu has none.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-freefont-ttf")
 # The desktop, MIME and icon caches are refreshed by the triggers of
 # desktop-file-utils, shared-mime-info and hicolor-icon-theme; no
 # maintainer scripts are needed.

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the program and the tests need,
 # but only those that are missing.
 set -euo pipefail
-packages=(qt6-base-dev qt6-serialport-dev cmake ninja-build g++ fonts-dejavu-core
+packages=(qt6-base-dev qt6-serialport-dev cmake ninja-build g++ fonts-dejavu-core fonts-freefont-ttf
           qt6-qpa-plugins qt6-translations-l10n xvfb xauth libgl-dev
           desktop-file-utils shared-mime-info libxml2-utils)
 packages+=("$@")

@@ -291,7 +291,7 @@ void MainWindow::showLineInEdit1(int index)
 {
     const QByteArrayView line = m_commandList->view(index);
     if (line.size() <= Edit1->maxLength()) {
-        setEdit1Text(decodeCp1250(line));
+        setEdit1Text(decodeCp1250Visible(line));
         return;
     }
     // Beyond its length limit a line edit would cut the line short, and

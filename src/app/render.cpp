@@ -72,7 +72,7 @@ int PlotRenderer::run(QTextStream &out, QTextStream &err)
             break;
         }
         if (m_options.trace)
-            out << (i + 1) << '\t' << decodeCp1250(host.line(i)) << '\t' << host.caption << '\n';
+            out << (i + 1) << '\t' << decodeCp1250Visible(host.line(i)) << '\t' << host.caption << '\n';
     }
     out.flush();
     // After an error the message says what matters.

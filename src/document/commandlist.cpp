@@ -143,8 +143,8 @@ QVariant CommandList::data(const QModelIndex &index, int role) const
 QString CommandList::shownText(QByteArrayView item)
 {
     if (item.size() <= kShownChars)
-        return decodeCp1250(item);
-    return decodeCp1250(item.first(kShownChars)) + QStringLiteral("… (%1 znaků)").arg(item.size());
+        return decodeCp1250Visible(item);
+    return decodeCp1250Visible(item.first(kShownChars)) + QStringLiteral("… (%1 znaků)").arg(item.size());
 }
 
 } // namespace veldor

@@ -41,8 +41,15 @@ struct Reverse {
 };
 constexpr Reverse kReverse;
 
+constexpr char16_t kControlSymbols = 0x2400;
+constexpr char16_t kDeleteSymbol = 0x2421;
+
 char encodeOne(char16_t c)
 {
+    if (c >= kControlSymbols && c < kControlSymbols + 0x20)
+        return static_cast<char>(c - kControlSymbols);
+    if (c == kDeleteSymbol)
+        return '\x7f';
     if (c < 0x180) {
         const unsigned char b = kReverse.low[c];
         // 0 in the table means "not in the code page", except for NUL itself.
@@ -70,6 +77,25 @@ QString decodeCp1250(QByteArrayView bytes)
 {
     QString out(bytes.size(), Qt::Uninitialized);
     decodeCp1250Into(bytes, out.data());
+    return out;
+}
+
+void decodeCp1250VisibleInto(QByteArrayView bytes, QChar *out)
+{
+    decodeCp1250Into(bytes, out);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char16_t c = out[i].unicode();
+        if (c < 0x20)
+            out[i] = QChar(char16_t(kControlSymbols + c));
+        else if (c == 0x7F)
+            out[i] = QChar(kDeleteSymbol);
+    }
+}
+
+QString decodeCp1250Visible(QByteArrayView bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    decodeCp1250VisibleInto(bytes, out.data());
     return out;
 }
 

@@ -15,7 +15,13 @@ namespace veldor {
 QString decodeCp1250(QByteArrayView bytes);
 // Decodes into out, which has room for bytes.size() characters.
 void decodeCp1250Into(QByteArrayView bytes, QChar *out);
-// Characters outside the code page become "?".
+// The same for showing a command line: control bytes (a label's
+// terminator, ETX by default) appear as their symbols, U+2400 to U+241F
+// and U+2421 for DEL, instead of vanishing.
+QString decodeCp1250Visible(QByteArrayView bytes);
+void decodeCp1250VisibleInto(QByteArrayView bytes, QChar *out);
+// Characters outside the code page become "?"; the symbols of control
+// bytes become those bytes again, so an edited line keeps its terminator.
 QByteArray encodeCp1250(QStringView text);
 
 } // namespace veldor

@@ -19,14 +19,23 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 // included, is noise to the screen and to the plotter.
 bool isKeptByte(unsigned char byte);
 
-// Removes every byte outside the kept set, in place; the data of an
-// encoded polyline (PE up to its ";") keeps every byte PE reads.
+// Removes every byte outside the kept set, in place. A label keeps its
+// text whole (but NUL) up to and with its terminator (ETX, or the byte a
+// DT set), and the DT keeps the terminator it sets; a DT right before a
+// line break becomes "DT;". The data of an encoded polyline (PE up to its
+// ";") keeps every byte PE reads. Escape sequences for the device
+// (ESC . x, PCL) go whole.
 void cleanPlotText(QByteArray &text, const Progress &progress = {});
 
-// Cuts cleaned text into command lines, each up to and including its ";".
-// Blanks before an instruction go, bare ";" give no line, and a last
+// Cuts cleaned text into command lines. An instruction ends at its ";"
+// or where the next begins: at two letters in a row (a mnemonic, either
+// case) after a parameter or another mnemonic; such an item gets a ";"
+// and loses the blanks before the cut. A label (LB, and BL and WD) runs to
+// its terminator and takes it along, ";" and letters included; a comment (CO)
+// and an encoded polyline (PE) run to their ";". Blanks
+// before an instruction go, bare ";" give no line, and a last
 // instruction without ";" is kept as it stands. Works in the buffer it is
-// given, so a big file is not held twice.
+// given, so a big file is not held twice. Linear in the text's length.
 PackedLines splitCommandLines(QByteArray text, const Progress &progress = {});
 
 // The lines of a text as separated by CR, LF or CR LF; a break at the very

@@ -119,6 +119,7 @@ private Q_SLOTS:
     void switchViews();
     void saveWritesWhatIsShown();
     void saveRoundTripsLoadedFile();
+    void labelTerminatorShownAndKept();
     void saveOverExistingAsks();
     void saveFailureKeepsOldFileAndName();
     void replaceWorksThroughText();
@@ -383,6 +384,27 @@ void TestDocumentWindow::saveRoundTripsLoadedFile()
     form().Memo1->setPlainText(QString(QChar(0xA0)) + QStringLiteral("x\n"));
     form().Memo1DblClick();
     QCOMPARE(form().commandList().at(0), QByteArray("\xA0x"));
+}
+
+// The ETX that ends a label is seen in the list and in Edit1, and an edit
+// or a trip through the text view keeps it.
+void TestDocumentWindow::labelTerminatorShownAndKept()
+{
+    loadText("SP1;LBA;B\x03PU;");
+    QCOMPARE(items(form().commandList()), (QList<QByteArray>{"SP1;", "LBA;B\x03;", "PU;"}));
+    QCOMPARE(form().ListBox1->model()->index(1, 0).data().toString(), QStringLiteral("LBA;B␃;"));
+    clickLine(1);
+    QTest::mouseClick(form().Edit1, Qt::LeftButton);
+    QCOMPARE(form().Edit1->text(), QStringLiteral("LBA;B␃;"));
+    form().Edit1->setText(QStringLiteral("LBA;C␃;"));
+    QTest::mouseClick(form().Nahradit, Qt::LeftButton);
+    QCOMPARE(form().commandList().at(1), QByteArray("LBA;C\x03;"));
+    // The text view holds the bytes themselves.
+    form().ListBox1DblClick();
+    QVERIFY(form().Memo1->toPlainText().contains(QStringLiteral("LBA;C\x03;\n")));
+    form().Memo1DblClick();
+    QCOMPARE(form().documentBytes(), QByteArray("SP1;\r\nLBA;C\x03;\r\nPU;\r\n"));
+    QVERIFY(m_errors.isEmpty());
 }
 
 void TestDocumentWindow::saveOverExistingAsks()

@@ -6,6 +6,7 @@
 #include "document/plotfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +46,7 @@ class TestPlotFile : public QObject {
 private Q_SLOTS:
     void cleanAndSplit_data();
     void cleanAndSplit();
+    void semicolonFileSplitsAtSemicolons();
     void keptSetOverAllBytes();
     void progressIsReportedInSlices();
     void textLines_data();
@@ -91,8 +93,55 @@ void TestPlotFile::cleanAndSplit_data()
     QTest::newRow("encoded polyline data kept") << QByteArray("IN;PE<=O\xDE_\xFD\r\n:\xC3\x01\x85?@{|}~;PA1;")
                                                 << L{"IN;", "PE<=O\xDE_\xFD:\xC3?@{|}~;", "PA1;"};
     QTest::newRow("PE after blanks, 7-bit") << QByteArray("SP1; PE7<=O]`;") << L{"SP1;", "PE7<=O]`;"};
-    QTest::newRow("PE inside a parameter is not one") << QByteArray("SPE<1;SC1PE=;") << L{"SPE1;", "SC1PE;"};
+    // A lone letter before it makes no mnemonic; after a parameter, PE is one.
+    QTest::newRow("PE inside a parameter is not one") << QByteArray("SPE<1;SC1PE=;") << L{"SPE1;", "SC1;", "PE=;"};
     QTest::newRow("garbage between instructions") << QByteArray("IN;\x1b\x02#SP1;\xff") << L{"IN;", "SP1;"};
+    QTest::newRow("lone letter in a parameter") << QByteArray("PA0x10,5;PT1E3;") << L{"PA0x10,5;", "PT1E3;"};
+
+    // Instructions not ended by ";": cut where the next mnemonic begins.
+    QTest::newRow("mnemonics in a row") << QByteArray("PUPA0,0PD100,100;") << L{"PU;", "PA0,0;", "PD100,100;"};
+    QTest::newRow("no ; at all") << QByteArray("PUPA0,0PD100,100") << L{"PU;", "PA0,0;", "PD100,100"};
+    QTest::newRow("blank before ; stays") << QByteArray("SP2LT ;") << L{"SP2;", "LT ;"};
+    QTest::newRow("one instruction a line")
+        << QByteArray("IN\r\nSP1\r\nPA10,20\r\nPD30,40\r\n") << L{"IN;", "SP1;", "PA10,20;", "PD30,40"};
+    QTest::newRow("blanks before a cut go") << QByteArray("PU 0,0  PD 10,10;") << L{"PU 0,0;", "PD 10,10;"};
+    QTest::newRow("lower case") << QByteArray("inpu;pa0,0pd5,5;") << L{"in;", "pu;", "pa0,0;", "pd5,5;"};
+    QTest::newRow("hex with two letters") << QByteArray("PA0xFF,5;") << L{"PA0;", "xFF,5;"};
+    QTest::newRow("item without mnemonic") << QByteArray(".N;19:IN;") << L{".N;", "19;", "IN;"};
+    QTest::newRow("more cuts than dropped bytes")
+        << QByteArray("  PUPDPUPDPUPDPU") << L{"PU;", "PD;", "PU;", "PD;", "PU;", "PD;", "PU"};
+    QTest::newRow("escape sequences go whole")
+        << QByteArray("\x1b%-12345X\x1b%0BBPINSP1PA0,0\x1b%0A\x1b" "E") << L{"BP;", "IN;", "SP1;", "PA0,0"};
+    QTest::newRow("device control goes whole")
+        << QByteArray("\x1b.(;\x1b.I81;;17:\x1b.N;19:IN;PU\x1b.YPA1,1;\x1b&l0OSP1;\x1b*c0t5760x4320YSP2;")
+        << L{"IN;", "PU;", "PA1,1;", "SP1;", "SP2;"};
+
+    // Labels run to their terminator, which stays.
+    QTest::newRow("label with letters and ;")
+        << QByteArray("LBHello; PA world\x03PU;") << L{"LBHello; PA world\x03;", "PU;"};
+    QTest::newRow("label then ;") << QByteArray("SP1;LBAB\x03;SP2;") << L{"SP1;", "LBAB\x03;", "SP2;"};
+    QTest::newRow("label last") << QByteArray("SP1;LBAB \x03") << L{"SP1;", "LBAB \x03"};
+    QTest::newRow("label blanks kept before a cut") << QByteArray("LB  \x03 PU;") << L{"LB  \x03;", "PU;"};
+    QTest::newRow("label text whole but NUL")
+        << QByteArray("LB12:30\r\n\xf8\0x\x03\r\nPU;", 18) << L{"LB12:30\r\n\xf8x\x03;", "PU;"};
+    QTest::newRow("label without terminator to the end")
+        << QByteArray("LBABC;\r\nPA1,1;\r\n") << L{"LBABC;\r\nPA1,1;"};
+    QTest::newRow("buffer label and display text") << QByteArray("BLAB;PU\x03PB;WDHI PA\x03")
+                                                     << L{"BLAB;PU\x03;", "PB;", "WDHI PA\x03"};
+    QTest::newRow("lower-case label") << QByteArray("lbab;c\x03pu;") << L{"lbab;c\x03;", "pu;"};
+    QTest::newRow("ETX outside labels goes") << QByteArray("PA1,1;\x03PU\x03;") << L{"PA1,1;", "PU;"};
+    QTest::newRow("LB as a parameter's letters") << QByteArray("PAXLB1;") << L{"PA;", "XLB1;"};
+    QTest::newRow("DT sets the terminator")
+        << QByteArray("DT@;LBA;\x03" "B@PA1,1;") << L{"DT@;", "LBA;\x03" "B@;", "PA1,1;"};
+    QTest::newRow("DT with mode, letter terminator")
+        << QByteArray("DTZ,1;LBXYZ;LBZ") << L{"DTZ,1;", "LBXYZ;", "LBZ"};
+    QTest::newRow("DT; gives ETX back")
+        << QByteArray("DT*;DT;LBA*\x03;") << L{"DT*;", "DT;", "LBA*\x03;"};
+    QTest::newRow("DT before a line break")
+        << QByteArray("DT\r\nLBAB\x03\r\nDT\n\x03;LBC\x03\r\nDT\r\n") << L{"DT;", "LBAB\x03;", "DT;", "LBC\x03;", "DT"};
+    QTest::newRow("comment to its ;")
+        << QByteArray("COThis is a comment;CO\"LB x;\"PU;") << L{"COThis is a comment;", "COLB x;", "PU;"};
+    QTest::newRow("DT cut before a mnemonic") << QByteArray("DT#LBa;#PU;") << L{"DT#;", "LBa;#;", "PU;"};
 }
 
 void TestPlotFile::cleanAndSplit()
@@ -100,6 +149,29 @@ void TestPlotFile::cleanAndSplit()
     QFETCH(QByteArray, raw);
     QFETCH(QList<QByteArray>, expected);
     QCOMPARE(prepare(raw), expected);
+    // Saved (each item and CR LF) and loaded again, the list stays as it is.
+    QCOMPARE(prepare(QList<QByteArray>(expected).join("\r\n") + "\r\n"), expected);
+}
+
+// A file that ends every instruction with ";" gives the lines a cut at
+// every ";" gives, as it always did.
+void TestPlotFile::semicolonFileSplitsAtSemicolons()
+{
+    QFile f(QStringLiteral(VELDOR_FIXTURES "/sample.plt"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray cleaned = f.readAll();
+    cleanPlotText(cleaned);
+    QList<QByteArray> atSemicolons;
+    for (QByteArray piece : cleaned.split(';')) {
+        while (piece.startsWith(' '))
+            piece.remove(0, 1);
+        if (!piece.isEmpty())
+            atSemicolons << piece + ';';
+    }
+    if (!cleaned.endsWith(';') && !atSemicolons.isEmpty())
+        atSemicolons.last().chop(1);
+    QVERIFY(atSemicolons.size() > 400);
+    QCOMPARE(items(splitCommandLines(cleaned)), atSemicolons);
 }
 
 void TestPlotFile::keptSetOverAllBytes()
@@ -176,6 +248,13 @@ void TestPlotFile::cp1250Characters()
     QCOMPARE(decodeCp1250("\xE0\xF8\xE8\x8A\x80"), QStringLiteral("ŕřčŠ€"));
     QCOMPARE(encodeCp1250(QStringLiteral("Převádí: Řádkuje")), QByteArray("P\xF8\x65v\xE1\x64\xED: \xD8\xE1\x64kuje"));
     QCOMPARE(encodeCp1250(QStringLiteral("a中ö")), QByteArray("a?\xF6"));
+    // A label's terminator is seen in the list and kept through an edit.
+    const QByteArray label("LBA\x03\x1f\x7f;");
+    QCOMPARE(decodeCp1250Visible(label), QStringLiteral("LBA␃␟␡;"));
+    QCOMPARE(encodeCp1250(decodeCp1250Visible(label)), label);
+    CommandList list;
+    list.setItems({label});
+    QCOMPARE(list.data(list.index(0)).toString(), QStringLiteral("LBA␃␟␡;"));
 }
 
 // Random edits on the packed list and on a plain list must agree.

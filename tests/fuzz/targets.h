@@ -70,28 +70,54 @@ inline void interpreter(const uint8_t *data, size_t size)
     }
 }
 
-// Clean-up and splitting of raw file bytes: what is left is kept bytes
-// only, every line but the last ends with ";", no line is empty, and the
-// lines never hold more than the cleaned text.
+// Clean-up and splitting of raw file bytes: a byte outside the kept set
+// is left only in a label's text, a DT item (its terminator) or the data
+// of an encoded polyline, no NUL is left, every line but
+// the last ends with ";", no line is empty, the split loses or adds no
+// byte but blanks and ";", and a saved list loads again as it was.
+inline QByteArray withoutBlanksAndSemicolons(QByteArray text)
+{
+    text.removeIf([](char c) { return c == ' ' || c == ';'; });
+    return text;
+}
+
+inline QList<QByteArray> cleanAndSplit(QByteArray text)
+{
+    cleanPlotText(text);
+    const PackedLines lines = splitCommandLines(std::move(text));
+    QList<QByteArray> items;
+    for (int i = 0; i < lines.count(); ++i)
+        items << lines.data.mid(lines.starts[size_t(i)], lines.starts[size_t(i) + 1] - lines.starts[size_t(i)]);
+    return items;
+}
+
 inline void cleanup(const uint8_t *data, size_t size)
 {
     QByteArray text(reinterpret_cast<const char *>(data), qsizetype(size));
     cleanPlotText(text);
-    for (char c : text)
-        if (!isKeptByte(static_cast<unsigned char>(c)))
-            __builtin_trap();
-    const qsizetype cleaned = text.size();
-    const PackedLines lines = splitCommandLines(std::move(text));
-    if (lines.data.size() > cleaned)
+    QByteArray again = text;
+    cleanPlotText(again);
+    if (again != text)
         __builtin_trap();
-    for (int i = 0; i < lines.count(); ++i) {
-        const qsizetype from = lines.starts[size_t(i)];
-        const qsizetype to = lines.starts[size_t(i) + 1];
-        if (to <= from)
+    const QList<QByteArray> items = cleanAndSplit(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    if (withoutBlanksAndSemicolons(items.join()) != withoutBlanksAndSemicolons(text))
+        __builtin_trap();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QByteArray &item = items.at(i);
+        if (item.isEmpty() || (i + 1 < items.size() && !item.endsWith(';')))
             __builtin_trap();
-        if (i + 1 < lines.count() && lines.data.at(to - 1) != ';')
+        int dropped = 0;
+        for (char c : item)
+            dropped += !isKeptByte(static_cast<unsigned char>(c));
+        const QByteArray mnemonic = item.left(2).toUpper();
+        const bool text = mnemonic == "PE" || mnemonic == "LB" || mnemonic == "BL" || mnemonic == "WD";
+        if (!text && (dropped > 1 || (dropped == 1 && mnemonic != "DT")))
+            __builtin_trap();
+        if (item.contains('\0'))
             __builtin_trap();
     }
+    if (cleanAndSplit(items.join("\r\n") + "\r\n") != items)
+        __builtin_trap();
 }
 
 } // namespace veldor::fuzz
