@@ -79,10 +79,29 @@ QList<QByteArray> generate(int count, bool linesOnly)
     return out;
 }
 
-void run(const char *name, int count, bool linesOnly, const char *writeTo)
+// Labels of 20 characters at random places, as instrument dumps write
+// their scales and read-outs.
+QList<QByteArray> generateLabels(int count)
+{
+    QRandomGenerator g(7341);
+    QList<QByteArray> out;
+    out.reserve(count);
+    out.append("IN;");
+    while (out.size() < count) {
+        if (out.size() % 2)
+            out.append("PA" + point(g) + ';');
+        else
+            out.append("LBCH" + QByteArray::number(g.bounded(10)) + " = " +
+                       QByteArray::number(g.bounded(100000) / 100.0, 'f', 2).rightJustified(7) + " mV/div\x03");
+    }
+    return out;
+}
+
+void run(const char *name, QList<QByteArray> lines, const char *writeTo)
 {
     BareHost host;
-    host.lines = generate(count, linesOnly);
+    host.lines = std::move(lines);
+    const int count = int(host.lines.size());
     if (writeTo) {
         QFile f(QString::fromLocal8Bit(writeTo));
         if (f.open(QIODevice::WriteOnly)) {
@@ -116,8 +135,9 @@ int main(int argc, char **argv)
             count = std::max(1, std::atoi(argv[i]));
     }
     try {
-        run("mixed", count, false, writeTo);
-        run("lines", count, true, nullptr);
+        run("mixed", generate(count, false), writeTo);
+        run("lines", generate(count, true), nullptr);
+        run("labels", generateLabels(std::max(2, count / 4)), nullptr);
     } catch (const veldor::Error &e) {
         std::fprintf(stderr, "error: %s\n", e.what());
         return 1;

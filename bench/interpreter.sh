@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Lines per second of the screen interpreter on a bare canvas for a
-# generated 4,000,000-line file (a mixed one and one of pen moves only).
+# generated 4,000,000-line file (a mixed one and one of pen moves only) and
+# a 1,000,000-line one of labels (PA and a 20-character LB in turn).
 # Run by scripts/bench.sh; VELDOR_BUILD names the optimised build.
 set -euo pipefail
 source "$(dirname "$0")/common.bash"

@@ -286,6 +286,7 @@ void Interpreter::FormCreate(const QColor &windowColour)
     PlotX = 2000;
     PlotY = 2000;
     resetFillAndTicks();
+    resetLabels();
 }
 
 void Interpreter::ClearScreen(const QColor &windowColour, const std::function<void()> &afterWipe)
@@ -309,6 +310,7 @@ void Interpreter::ClearScreen(const QColor &windowColour, const std::function<vo
     PlotX = PlotY = 0;
     resetFillAndTicks();
     resetPenWidth();
+    resetLabels();
 }
 
 void Interpreter::SelectPenColour(const QColor &colour)
@@ -441,6 +443,16 @@ void Interpreter::prepareLine()
 void Interpreter::cutLine()
 {
     std::string &t = m_paramText;
+    // Label text and the terminator DT names stand as they are: a ';' or a
+    // blank in them is text.
+    const quint16 head = t.size() >= 2 ? code(t[0], t[1]) : 0;
+    if (head == code('L', 'B') || head == code('B', 'L') || head == code('D', 'T')) {
+        m_mnemonic[0] = t[0];
+        m_mnemonic[1] = t[1];
+        m_mnemonicLength = 2;
+        m_paramPos = 2;
+        return;
+    }
     if (t.find(';') != std::string::npos)
         t.pop_back();
     if (t.size() >= 3 && t[2] == ' ')
@@ -489,6 +501,20 @@ const Interpreter::Command Interpreter::kCommands[] = {
     {"SC", &Interpreter::handleSC},
     {"PT", &Interpreter::handlePT},
     {"PW", &Interpreter::handlePW},
+    // Labels.
+    {"LB", &Interpreter::handleLB},
+    {"BL", &Interpreter::handleBL},
+    {"PB", &Interpreter::handlePB},
+    {"DT", &Interpreter::handleDT},
+    {"SI", &Interpreter::handleSI},
+    {"SR", &Interpreter::handleSR},
+    {"DI", &Interpreter::handleDI},
+    {"DR", &Interpreter::handleDR},
+    {"SL", &Interpreter::handleSL},
+    {"CP", &Interpreter::handleCP},
+    {"LO", &Interpreter::handleLO},
+    {"ES", &Interpreter::handleES},
+    {"IP", &Interpreter::handleIP},
     // Paper, buffer, output and set-up instructions of the plotter itself.
     {"PG", &Interpreter::noVisibleEffect},
     {"AF", &Interpreter::noVisibleEffect},
@@ -681,6 +707,7 @@ void Interpreter::resetIN()
     m_canvas.setBrushStyle(BrushStyle::Solid);
     m_canvas.setPenStyle(PenStyle::Solid);
     m_host.setVelocityLabel(QStringLiteral("VS: 22"));
+    resetLabels();
 }
 
 void Interpreter::penTo(double x, double y, bool draw)

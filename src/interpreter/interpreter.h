@@ -138,6 +138,41 @@ public:
     // PR makes the coordinates of PD and PU relative, PA and IN absolute.
     bool RelativeMode = false;
 
+    // Labels: LB and the instructions that set it up. Sizes and directions
+    // are in plotter units, as the plotter keeps them whatever SC says.
+    struct LabelSettings {
+        static constexpr char kDefaultTerminator = '\x03';
+        char terminator = kDefaultTerminator;
+        bool printTerminator = false;
+        // The area from P1 to P2 that relative sizes and directions refer
+        // to; IP sets it.
+        static constexpr double kDefaultAreaWidth = 10000, kDefaultAreaHeight = 7200;
+        double areaWidth = kDefaultAreaWidth, areaHeight = kDefaultAreaHeight;
+        // Character width and cap height: percent of the area (SR, and the
+        // plotter's default of 0.75 and 1.5) or plotter units (SI). A
+        // character cell is 1.5 widths wide and two heights high.
+        bool relativeSize = true;
+        double sizeX = 0.75, sizeY = 1.5;
+        // The writing direction as run and rise: percent of the area (DR)
+        // or plotter units (DI).
+        bool relativeDirection = false;
+        double run = 1, rise = 0;
+        int origin = 1;
+        // Tangent of the slant of upright strokes (SL).
+        double slant = 0;
+        // Extra room between characters and between lines, in cells.
+        double extraSpace = 0, extraLines = 0;
+        // Where a carriage return goes back to, and where the last label,
+        // CP or line feed left the pen: a label starting elsewhere starts
+        // a new carriage-return point.
+        double returnX = 0, returnY = 0;
+        double leftX = 0, leftY = 0;
+        bool leftValid = false;
+        // The text of the last BL.
+        std::string buffered;
+    };
+    LabelSettings Labels;
+
 private:
     using Handler = void (Interpreter::*)();
     struct Command {
@@ -198,6 +233,30 @@ private:
     void handleWedge();
     void handleTL();
     void handleTick(bool alongY);
+    // Labels (labels.cpp).
+    void resetLabels();
+    void handleLB();
+    void handleBL();
+    void handlePB();
+    std::string_view takeLabelText();
+    void drawLabel(std::string_view text);
+    void handleDT();
+    void handleSI() { setCharSize(false); }
+    void handleSR() { setCharSize(true); }
+    void handleDI() { setDirection(false); }
+    void handleDR() { setDirection(true); }
+    void setCharSize(bool relative);
+    void setDirection(bool relative);
+    void handleCP();
+    void handleLO();
+    void handleES();
+    void handleIP();
+    void handleSL();
+    struct LabelFrame;
+    LabelFrame labelFrame();
+    void labelStart();
+    void labelLeave(double x, double y);
+    void drawLabelLine(const LabelFrame &f, std::string_view text, double &x, double &y);
 
     void resetMapping();
     // The fill, mapping and tick values that start-up, Clear and IN share.

@@ -19,7 +19,7 @@ std::optional<ViewFit> fitDrawingToImage(const InterpreterHost &lines);
 
 // What a run's preview did not show, one sentence each: nothing drawn at
 // all, or all of it off the image; and the instructions it left out
-// ("Náhled vynechal: LB 21×, PE 3×"). Empty when everything showed.
+// ("Náhled vynechal: RR 21×, AR 3×"). Empty when everything showed.
 // `fitSwitch` names what shows the whole drawing; `wholeRun` is false for a
 // single step, which need not draw.
 QStringList previewNotes(const Interpreter &interpreter, const Canvas &canvas, const QString &fitSwitch,

@@ -36,6 +36,19 @@ const CommandRow kCommands[] = {
     {"VS", "[v(d)]", "Velocity select", "Volba rychlosti"},
     {"SC", "[Xmi(i),Xma(i),Ymi(i),Yma(i)]", "Scale", "Uživatelské měřítko"},
     {"PT", "[thickness(d)]", "Pen thickness", "Tloušťka čáry"},
+    {"IP", "[p1x(i),p1y(i) [,p2x(i),p2y(i)]]", "Input P1 and P2 (for labels)", "Body P1 a P2 (pro popisky)"},
+    {"LB", "text ETX", "Label", "Popisek"},
+    {"BL", "text ETX", "Buffer label", "Popisek do zásoby"},
+    {"PB", "—", "Print buffered label", "Vykreslení popisku ze zásoby"},
+    {"DT", "[t [,mode(i)]]", "Define label terminator", "Ukončovací znak popisku"},
+    {"SI", "[width(d),height(d)]", "Absolute character size", "Absolutní velikost písma"},
+    {"SR", "[width(d),height(d)]", "Relative character size", "Relativní velikost písma"},
+    {"DI", "[run(d),rise(d)]", "Absolute direction", "Absolutní směr popisku"},
+    {"DR", "[run(d),rise(d)]", "Relative direction", "Relativní směr popisku"},
+    {"SL", "[tan(d)]", "Absolute character slant", "Sklon písma"},
+    {"CP", "[spaces(d) [,lines(d)]]", "Character plot", "Posun o znaky a řádky"},
+    {"LO", "[n(i)]", "Label origin", "Počátek popisku"},
+    {"ES", "[spaces(d) [,lines(d)]]", "Extra space", "Mezery mezi znaky a řádky"},
 };
 
 

@@ -165,14 +165,14 @@ void TestRender::fitAndWhatWasLeftOut()
     const QString in = dir.filePath(QStringLiteral("in.plt"));
     const QString plain = dir.filePath(QStringLiteral("plain.png"));
     const QString fitted = dir.filePath(QStringLiteral("fitted.png"));
-    writePlotFile(in, "IN;SP1;PU-30000,-30000;PD-10000,-30000,-10000,-10000;LBab\x03;LBcd\x03;PG;");
+    writePlotFile(in, "IN;SP1;PU-30000,-30000;PD-10000,-30000,-10000,-10000;RR10,10;RR20,20;PG;");
     const Result r = runVeldor({QStringLiteral("--render"), in, plain});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(QString::fromUtf8(r.err).remove(QRegularExpression(QStringLiteral("QStandardPaths[^\\n]*\\n"))),
-             QStringLiteral("Výkres leží celý mimo obrázek (ukáže ho --fit).\nNáhled vynechal: LB 2×\n"));
+             QStringLiteral("Výkres leží celý mimo obrázek (ukáže ho --fit).\nNáhled vynechal: RR 2×\n"));
     const Result f = runVeldor({QStringLiteral("--render"), in, fitted, QStringLiteral("--fit")});
     QCOMPARE(f.exitCode, 0);
-    QVERIFY2(f.err.endsWith("Náhled vynechal: LB 2×\n"), f.err.constData());
+    QVERIFY2(f.err.endsWith("Náhled vynechal: RR 2×\n"), f.err.constData());
     QVERIFY(!f.err.contains("mimo"));
     const QImage image(fitted);
     const QImage blank(plain);
@@ -197,10 +197,17 @@ void TestRender::fitAndWhatWasLeftOut()
         QCOMPARE(encoded.pixel(89, row) & 0xFFFFFF, 0u);
     QVERIFY((encoded.pixel(89, 88) & 0xFFFFFF) != 0); // reached by a move, not drawn
 
+    // A file of nothing but text draws it, and leaves nothing out.
     writePlotFile(in, "IN;SP1;LBonly text;");
     const Result t = runVeldor({QStringLiteral("--render"), in, plain});
     QCOMPARE(t.exitCode, 0);
-    QVERIFY2(t.err.contains("Náhled nic nenakreslil.\nNáhled vynechal: LB 1×\n"), t.err.constData());
+    QVERIFY2(!t.err.contains("Náhled"), t.err.constData());
+    const QImage text(plain);
+    int ink = 0;
+    for (int row = 170; row < 300; ++row)
+        for (int column = 170; column < 200; ++column)
+            ink += (text.pixel(column, row) & 0xFFFFFF) == 0;
+    QVERIFY(ink > 20);
 }
 
 QTEST_MAIN(TestRender)

@@ -1,4 +1,5 @@
 #include "interpreter/canvas.h"
+#include "pixels.h"
 
 #include <QPainter>
 #include <QTest>
@@ -20,17 +21,6 @@ constexpr qint64 kMin = std::numeric_limits<qint64>::min();
 constexpr qint64 kMax = std::numeric_limits<qint64>::max();
 
 QRgb at(const Canvas &c, int x, int y) { return c.image().pixel(x, y); }
-
-// Every pixel that differs from the background, in row order.
-QList<QPoint> paintedPixels(const QImage &img, QRgb background = kWhite)
-{
-    QList<QPoint> out;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (img.pixel(x, y) != background)
-                out << QPoint(x, y);
-    return out;
-}
 
 bool paintedNear(const Canvas &c, QPointF p, QRgb colour, int r = 2)
 {

@@ -304,11 +304,11 @@ void TestRealFiles::leftOut_data()
     using L = QList<QByteArray>;
     QTest::newRow("drawn, nothing left out") << L{"PD100,100;", "PG;"} << QStringList{};
     QTest::newRow("counted by mnemonic, most first")
-        << L{"PD100,100;", "LBab;", "AR1,1,1;", "LBcd;", "pa1,1;", " PA1,2;", "LB;"}
-        << QStringList{QStringLiteral("Náhled vynechal: LB 3×, AR 1×, pa 1×, jiné 1×")};
-    QTest::newRow("nothing drawn") << L{"IN;", "PU100,100;", "PS1000,1000;", "PG1;", "LBx;"}
+        << L{"PD100,100;", "RR10,10;", "AR1,1,1;", "RR20,20;", "pa1,1;", " PA1,2;", "RR;"}
+        << QStringList{QStringLiteral("Náhled vynechal: RR 3×, AR 1×, pa 1×, jiné 1×")};
+    QTest::newRow("nothing drawn") << L{"IN;", "PU100,100;", "PS1000,1000;", "PG1;", "RR10,10;"}
                                    << QStringList{QStringLiteral("Náhled nic nenakreslil."),
-                                                  QStringLiteral("Náhled vynechal: LB 1×")};
+                                                  QStringLiteral("Náhled vynechal: RR 1×")};
     QTest::newRow("all of it off the image")
         << L{"PU-3000,-3000;", "PD-1000,-1000;"}
         << QStringList{QStringLiteral("Výkres leží celý mimo obrázek (ukáže ho --fit).")};

@@ -30,7 +30,7 @@ void TestPreviewWindow::fitAndNotes()
     QCOMPARE(box->text(), QStringLiteral("Celý výkres"));
     QVERIFY(!box->isChecked());
 
-    f.commandList().setItems({"PU-3000,-3000;", "PD-1000,-3000,-1000,-1000;", "LBab;", "LBcd;", "AR1,1,1;"});
+    f.commandList().setItems({"PU-3000,-3000;", "PD-1000,-3000,-1000,-1000;", "RR10,10;", "RR20,20;", "AR1,1,1;"});
     // The run goes on from the event loop; true once it has ended.
     auto runAll = [&] {
         f.commandListView->selectionModel()->setCurrentIndex(f.commandList().index(0), QItemSelectionModel::ClearAndSelect);
@@ -43,13 +43,13 @@ void TestPreviewWindow::fitAndNotes()
     };
     QVERIFY(runAll());
     QCOMPARE(notes->text(), QStringLiteral("Výkres leží celý mimo obrázek (ukáže ho „Celý výkres“).  "
-                                           "Náhled vynechal: LB 2×, AR 1×"));
+                                           "Náhled vynechal: RR 2×, AR 1×"));
 
     box->click();
     QVERIFY(!f.zoomBox->isEnabled());
     f.ClearClick();
     QVERIFY(runAll());
-    QCOMPARE(notes->text(), QStringLiteral("Náhled vynechal: LB 2×, AR 1×"));
+    QCOMPARE(notes->text(), QStringLiteral("Náhled vynechal: RR 2×, AR 1×"));
     QVERIFY(f.interpreter().viewFit());
     // The corner where the polyline ends, as the caption tells it, is drawn.
     const QImage &image = f.canvas().image();
