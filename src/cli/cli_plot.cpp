@@ -120,7 +120,7 @@ int runPlotMode(const CommandLine &cl)
         cleanPlotText(bytes);
         list.setPacked(splitCommandLines(std::move(bytes)));
         link.PortOpen(device);
-        interpreter.FormCreate(QGuiApplication::palette().color(QPalette::Button));
+        interpreter.startAfresh(QGuiApplication::palette().color(QPalette::Button));
         engine.start(0, list.count());
     });
     if (engine.isRunning())

@@ -55,7 +55,7 @@ int PlotRenderer::run(QTextStream &out, QTextStream &err)
     }
 
     // The image starts in the window colour, as the window's does.
-    interpreter.FormCreate(QGuiApplication::palette().color(QPalette::Button));
+    interpreter.startAfresh(QGuiApplication::palette().color(QPalette::Button));
     if (m_options.fit)
         interpreter.setViewFit(fitDrawingToImage(host));
     int status = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+
 namespace veldor {
 
 // Facts the program states in one place, so that the windows, the run and
@@ -28,6 +30,18 @@ inline constexpr char kVersionLine[] = "VELDOR 7341 1.0\n";
 inline constexpr int kStepDelayComOnMs = 175;
 inline constexpr int kStepDelayComOffMs = 3;
 constexpr int stepDelayMs(bool comOn) { return comOn ? kStepDelayComOnMs : kStepDelayComOffMs; }
+
+// The eight pens' colours on the screen, by pen number; 0, the pen put
+// away, draws black.
+inline constexpr int kPenCount = 8;
+inline QColor penColour(int pen)
+{
+    static const QColor colours[kPenCount + 1] = {
+        QColor(0, 0, 0),     QColor(0, 0, 0),     QColor(255, 0, 0),   QColor(0, 0, 255),  QColor(0, 255, 0),
+        QColor(255, 255, 0), QColor(0, 255, 255), QColor(255, 0, 255), QColor(0, 0, 128),
+    };
+    return colours[pen];
+}
 
 // The velocity read-out after start-up and after IN.
 inline constexpr char kVelocityAtStart[] = "VS: 22";

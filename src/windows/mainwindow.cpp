@@ -78,7 +78,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     createMenus();
     connectHandlers();
     connectDropHandlers();
-    ErrorBoundary::run([this] { FormCreate(); });
+    ErrorBoundary::run([this] { onCreated(); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -198,15 +198,12 @@ void MainWindow::createControls()
     penLabel->setFont(bold);
     penLabel->resize(fittingWidth(penLabel), 13); // sized for the bold face
     Odloz = button("Odloz", QStringLiteral("Odlož"), 160, 320, 41, 23);
-    static const QColor penColours[8] = {QColor(0, 0, 0),     QColor(255, 0, 0),   QColor(0, 0, 255),
-                                         QColor(0, 255, 0),   QColor(255, 255, 0), QColor(0, 255, 255),
-                                         QColor(255, 0, 255), QColor(0, 0, 128)};
     for (int i = 0; i < 8; ++i) {
         const QByteArray name = "Pen" + QByteArray::number(i + 1);
         // Eight buttons spread evenly from row 344 to row 515.
         const int top = 344 + (i * (515 - 344) + 3) / 7;
         PenButtons[i] = button(name.constData(), QString::number(i + 1), 160, top, 41, 23);
-        PenButtons[i]->setIcon(penGlyph(penColours[i]));
+        PenButtons[i]->setIcon(penGlyph(penColour(i + 1)));
     }
     velocityLabel = label("velocityLabel", QString::fromLatin1(kVelocityAtStart), 160, 549);
     velocityLabel->setFont(bold);
@@ -330,11 +327,11 @@ void MainWindow::setComChecked(bool on)
 
 // --- Start-up, paint, close
 
-void MainWindow::FormCreate()
+void MainWindow::onCreated()
 {
     const QColor windowColour = palette().color(QPalette::Button);
     StepDelayMs = stepDelayMs(Com->isChecked());
-    m_interpreter->FormCreate(windowColour);
+    m_interpreter->startAfresh(windowColour);
     m_commandList->setItems({QByteArray(" ")});
     commandListView->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
 }
@@ -382,7 +379,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::paintEvent(QPaintEvent *event) { QMainWindow::paintEvent(event); }
 
-void MainWindow::onImageMouseMove(int x, int y) { m_interpreter->Image1MouseMove(x, y); }
+void MainWindow::onImageMouseMove(int x, int y) { m_interpreter->showMouseReadout(x, y); }
 
 void MainWindow::onAbout()
 {

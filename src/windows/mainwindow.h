@@ -155,7 +155,7 @@ public:
     BufferWindow *bufferWindow() const { return m_buffer; }
 
     // --- mainwindow.cpp
-    void FormCreate();
+    void onCreated();
     void FormClose();
     void onImageMouseMove(int x, int y);
     void onAbout();

@@ -30,10 +30,6 @@ constexpr int kStatusQuerySettleMs = 300;
 constexpr int kStatusQuestionWaitMs = 150;
 constexpr int kQueryWindowOffset = 160;
 
-const QColor kPenColours[9] = {QColor(0, 0, 0),     QColor(0, 0, 0),     QColor(255, 0, 0),
-                               QColor(0, 0, 255),   QColor(0, 255, 0),   QColor(255, 255, 0),
-                               QColor(0, 255, 255), QColor(255, 0, 255), QColor(0, 0, 128)};
-
 } // namespace
 
 void MainWindow::connectRunHandlers()
@@ -283,7 +279,7 @@ void MainWindow::PenNClick(int n)
     if (Com->isChecked())
         serialPort->PortSend("SP" + QByteArray::number(n) + ';');
     setSelectedPenButton(n);
-    m_interpreter->SelectPenColour(kPenColours[n]);
+    m_interpreter->SelectPenColour(penColour(n));
     setPenChecked(true);
 }
 
@@ -292,7 +288,7 @@ void MainWindow::OdlozClick()
     if (Com->isChecked())
         serialPort->PortSend(QByteArrayLiteral("SP0;"));
     setSelectedPenButton(0);
-    m_interpreter->SelectPenColour(kPenColours[0]);
+    m_interpreter->SelectPenColour(penColour(0));
     setPenChecked(false);
 }
 
