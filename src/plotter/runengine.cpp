@@ -240,7 +240,7 @@ void RunEngine::writeQuery()
             checkReply();
         });
     later(m_pauseMs + wireMs + m_controls.replyTimeoutMs(), [this] {
-        if (m_stop) {
+        if (stopsNow()) {
             end(End::Stopped);
             return;
         }
@@ -262,7 +262,7 @@ void RunEngine::checkReply()
 {
     if (!m_awaiting || !m_pauseOver)
         return;
-    if (m_stop) {
+    if (stopsNow()) {
         end(End::Stopped);
         return;
     }
@@ -363,7 +363,7 @@ QByteArray RunEngine::nextPiece(int room, bool *lastPiece) const
 void RunEngine::streamSend()
 {
     for (;;) {
-        if (m_stop) {
+        if (stopsNow()) {
             end(End::Stopped);
             return;
         }
@@ -409,7 +409,7 @@ void RunEngine::streamSend()
                     pause = qBound(kStreamRecheckMs, int(missing / m_drainBytesPerMs), kStreamRecheckLongestMs * 4);
                 }
                 later(pause, [this] {
-                    if (m_stop)
+                    if (stopsNow())
                         end(End::Stopped);
                     else
                         streamAskFree();

@@ -159,6 +159,9 @@ private:
     qint64 m_queryWrittenMs = 0;
     qsizetype m_lineOffset = 0; // bytes of the current line already sent
     bool m_lineStarted = false;
+    // Stop waits for the end of a long line already partly sent, so that the
+    // plotter never holds half an instruction for the next run's first line.
+    bool stopsNow() const { return m_stop && (m_lost || !(m_lineStarted && m_lineOffset > 0)); }
 };
 
 // Where a wait for room stands, for the user.

@@ -420,21 +420,26 @@ void TestRunEngine::stopAtEachStep_data()
 {
     QTest::addColumn<QByteArray>("stopWhen"); // how the wire ends when Stop comes
     QTest::addColumn<int>("bufferBytes");
-    QTest::newRow("waiting for the buffer size") << QByteArray("L") << 1024;
-    QTest::newRow("waiting for the free space") << QByteArray("L?") << 1024;
-    QTest::newRow("after the first lines") << QByteArray(";?") << 1024;
-    QTest::newRow("between pieces of a long line") << QByteArray(",?") << 256;
+    QTest::addColumn<bool>("finishesLongLine");
+    QTest::newRow("waiting for the buffer size") << QByteArray("L") << 1024 << false;
+    QTest::newRow("waiting for the free space") << QByteArray("L?") << 1024 << false;
+    QTest::newRow("after the first lines") << QByteArray(";?") << 1024 << false;
+    // Half an instruction left in the plotter would join the next run's
+    // first line, so the long line goes out whole and nothing after it.
+    QTest::newRow("between pieces of a long line") << QByteArray(",?") << 256 << true;
 }
 
 void TestRunEngine::stopAtEachStep()
 {
     QFETCH(QByteArray, stopWhen);
     QFETCH(int, bufferBytes);
+    QFETCH(bool, finishesLongLine);
     EngineRig r;
     r.link.bufferBytes = bufferBytes;
     r.link.replyDelayMs = 10;
     QList<QByteArray> lines = moves(200);
-    lines << longPolyline(300) << moves(5);
+    const QByteArray longLine = longPolyline(300);
+    lines << longLine << moves(5);
     r.list.setItems(lines);
     QByteArray wireAtStop;
     r.pump.onPass = [&] {
@@ -450,7 +455,13 @@ void TestRunEngine::stopAtEachStep()
     QVERIFY(r.run(RunEngine::Mode::Streaming));
 
     QVERIFY2(!wireAtStop.isEmpty(), "Stop never came");
-    QCOMPARE(r.link.readableWire(), wireAtStop); // nothing more went out
+    if (finishesLongLine) {
+        QVERIFY(r.link.readableWire().startsWith(wireAtStop));
+        QVERIFY(r.link.data.endsWith(longLine));
+        QCOMPARE(r.link.data, QByteArrayList(lines.mid(0, 201)).join());
+    } else {
+        QCOMPARE(r.link.readableWire(), wireAtStop); // nothing more went out
+    }
     QCOMPARE(r.ends, QList<RunEngine::End>{RunEngine::End::Stopped});
     QVERIFY(r.errors.isEmpty());
 }
