@@ -14,7 +14,7 @@ QueryWindow::QueryWindow(QWidget *parent) : QWidget(parent, Qt::Dialog)
     auto *layout = new QVBoxLayout(this);
     for (int i = 0; i < 9; ++i) {
         labels[i] = new QLabel(this);
-        labels[i]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+        labels[i]->setObjectName(QStringLiteral("answerLine%1").arg(i + 1));
         labels[i]->setWordWrap(true);
         labels[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(labels[i]);
