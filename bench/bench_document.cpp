@@ -8,10 +8,10 @@
 // Prints one line of figures: seconds, MB/s, peak resident memory.
 #include "rss.h"
 
-#include "app/mainwindow.h"
-#include "app/startup.h"
 #include "document/commandlist.h"
 #include "document/plotfile.h"
+#include "windows/mainwindow.h"
+#include "windows/startup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -106,18 +106,18 @@ int window(int argc, char **argv, const QString &path)
 {
     QApplication app(argc, argv);
     auto windows = createWindows();
-    windows->Form1->show();
+    windows->mainWindow->show();
     QApplication::processEvents();
     const double base = currentRssMb();
     QElapsedTimer t;
     t.start();
-    windows->Form1->LoadFile(path);
+    windows->mainWindow->LoadFile(path);
     QApplication::processEvents(); // the list view lays out and paints
-    report("window", path, t.nsecsElapsed() / 1e9, windows->Form1->commandList().count(), base);
+    report("window", path, t.nsecsElapsed() / 1e9, windows->mainWindow->commandList().count(), base);
     // One edit of each kind in the middle of the list, as Nahradit and
-    // Enter in Edit1 make them; the view lays itself out again each time.
+    // Enter in lineEdit make them; the view lays itself out again each time.
     {
-        CommandList &list = windows->Form1->commandList();
+        CommandList &list = windows->mainWindow->commandList();
         const int mid = list.count() / 2;
         QElapsedTimer e;
         e.start();

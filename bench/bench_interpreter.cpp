@@ -111,7 +111,7 @@ void run(const char *name, QList<QByteArray> lines, const char *writeTo)
     }
     veldor::Canvas canvas;
     veldor::Interpreter in(host, canvas);
-    in.FormCreate(Qt::white);
+    in.startAfresh(Qt::white);
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < host.lineCount(); ++i) {
         in.CurrentIndex = i;

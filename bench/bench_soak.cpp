@@ -2,8 +2,8 @@
 // virtual plotter with a fast drain. The run's pauses are kept in shape but
 // run 50 times fast. Prints the time, the memory of the process at start and
 // end, and whether the plotter received every line exactly once, in order.
-#include "plotter/bufferwindow.h"
 #include "plotter/plotrig.h"
+#include "windows/bufferwindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -51,7 +51,7 @@ int main(int argc, char **argv)
     MainWindow &f = rig.f;
     VirtualPlotter &plotter = rig.plotter;
     // The reply timeout runs on the fast clock too; keep it a real second.
-    rig.windows->Form6->ReplyTimeout->setValue(std::min(60000, 1000 * speedUp));
+    rig.windows->bufferWindow->ReplyTimeout->setValue(std::min(60000, 1000 * speedUp));
     f.commandList().setItems(list);
     rig.openLinkFromFirstLine();
 

@@ -6,16 +6,16 @@
 //                               down, a search through the whole text, back
 //                               to the list
 //   bench_textview long FILE    load a long-line file, repaint, click the
-//                               line, click Edit1, Enter, scroll; then the
+//                               line, click lineEdit, Enter, scroll; then the
 //                               text view with the line and a key typed in it
 // Prints the time of each step and the memory above the program's start.
 // Exits non-zero when a step does not do what it should.
 #include "rss.h"
 
-#include "app/mainwindow.h"
-#include "app/startup.h"
-#include "app/textview.h"
 #include "document/commandlist.h"
+#include "windows/mainwindow.h"
+#include "windows/startup.h"
+#include "windows/textview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -82,7 +82,7 @@ struct Window {
         QApplication::processEvents();
         startMb = currentRssMb();
     }
-    MainWindow &f() { return *windows->Form1; }
+    MainWindow &f() { return *windows->mainWindow; }
     void printMemory(const char *when, const QString &path)
     {
         const double above = currentRssMb() - startMb;
@@ -97,18 +97,18 @@ int text(int argc, char **argv, const QString &path)
 {
     Window w(argc, argv);
     MainWindow &f = w.f();
-    const double load = timed([&] { f.LoadFile(path); }, f.ListBox1);
+    const double load = timed([&] { f.LoadFile(path); }, f.commandListView);
     const int lines = f.commandList().count();
     std::printf("text view  %6.1f MB  %8d lines\n  load                %7.3f s\n", fileMb(path), lines, load);
     w.printMemory("after the load", path);
 
-    const double open = timed([&] { f.ListBox1DblClick(); }, f.Memo1);
-    if (!f.textViewShown() || f.Memo1->document().lineCount() != lines + 1)
+    const double open = timed([&] { f.onListDoubleClicked(); }, f.textView);
+    if (!f.textViewShown() || f.textView->document().lineCount() != lines + 1)
         fail("the text view does not hold the list");
     std::printf("  open the text view  %7.3f s\n", open);
     w.printMemory("with the text view", path);
 
-    TextView *memo = f.Memo1;
+    TextView *memo = f.textView;
     const qint64 middle = memo->document().offsetOf({lines / 2, 0});
     memo->setSelection(middle, middle);
     const double key = timed([&] { QTest::keyClick(memo, Qt::Key_X); }, memo);
@@ -127,7 +127,7 @@ int text(int argc, char **argv, const QString &path)
     w.printMemory("after the edit", path);
 
     const QByteArray edited = memo->document().line(lines / 2).toByteArray();
-    const double back = timed([&] { f.Memo1DblClick(); }, f.ListBox1);
+    const double back = timed([&] { f.onTextViewDoubleClicked(); }, f.commandListView);
     if (f.textViewShown() || f.commandList().count() != lines || f.commandList().at(lines / 2) != edited)
         fail("the list does not hold the edited text");
     std::printf("  back to the list    %7.3f s\n", back);
@@ -139,34 +139,34 @@ int longLine(int argc, char **argv, const QString &path)
 {
     Window w(argc, argv);
     MainWindow &f = w.f();
-    const double load = timed([&] { f.LoadFile(path); }, f.ListBox1);
+    const double load = timed([&] { f.LoadFile(path); }, f.commandListView);
     if (f.commandList().count() != 2)
         fail("the long line did not load as one line");
     const qsizetype size = f.commandList().view(1).size();
-    const QRect row = f.ListBox1->visualRect(f.commandList().index(1));
-    const double repaint = timed([&] { f.ListBox1->viewport()->update(); }, f.ListBox1);
-    const double click = timed([&] { QTest::mouseClick(f.ListBox1->viewport(), Qt::LeftButton, {}, row.center()); },
-                               f.ListBox1);
+    const QRect row = f.commandListView->visualRect(f.commandList().index(1));
+    const double repaint = timed([&] { f.commandListView->viewport()->update(); }, f.commandListView);
+    const double click = timed([&] { QTest::mouseClick(f.commandListView->viewport(), Qt::LeftButton, {}, row.center()); },
+                               f.commandListView);
     if (f.currentLineIndex() != 1)
         fail("the click did not reach the line");
-    const double edit = timed([&] { QTest::mouseClick(f.Edit1, Qt::LeftButton); }, f.Edit1);
-    const double enter = timed([&] { QTest::keyClick(f.Edit1, Qt::Key_Return); }, f.ListBox1);
+    const double edit = timed([&] { QTest::mouseClick(f.lineEdit, Qt::LeftButton); }, f.lineEdit);
+    const double enter = timed([&] { QTest::keyClick(f.lineEdit, Qt::Key_Return); }, f.commandListView);
     if (f.commandList().count() != 3 || f.commandList().view(1).size() != size)
         fail("Enter did not copy the whole line");
-    const double scroll = timed([&] { QTest::keyClick(f.ListBox1, Qt::Key_End); }, f.ListBox1);
+    const double scroll = timed([&] { QTest::keyClick(f.commandListView, Qt::Key_End); }, f.commandListView);
     std::printf("long line  %6.1f MB in one line of %lld characters\n  load                %7.3f s\n"
-                "  repaint the list    %7.3f s\n  click the line      %7.3f s\n  click Edit1         %7.3f s\n"
+                "  repaint the list    %7.3f s\n  click the line      %7.3f s\n  click the line edit %7.3f s\n"
                 "  Enter (copy line)   %7.3f s\n  scroll to the end   %7.3f s\n",
                 fileMb(path), qlonglong(size), load, repaint, click, edit, enter, scroll);
 
-    const double open = timed([&] { f.ListBox1DblClick(); }, f.Memo1);
-    TextView *memo = f.Memo1;
+    const double open = timed([&] { f.onListDoubleClicked(); }, f.textView);
+    TextView *memo = f.textView;
     const qint64 end = memo->document().offsetOf({1, size});
     const double toEnd = timed([&] { memo->setSelection(end, end); }, memo);
     const double key = timed([&] { QTest::keyClick(memo, Qt::Key_Semicolon); }, memo);
     if (memo->document().line(1).size() != size + 1)
         fail("the key did not reach the long line");
-    const double back = timed([&] { f.Memo1DblClick(); }, f.ListBox1);
+    const double back = timed([&] { f.onTextViewDoubleClicked(); }, f.commandListView);
     std::printf("  open the text view  %7.3f s\n  caret to line end   %7.3f s\n  one key typed       %7.3f s\n"
                 "  back to the list    %7.3f s\n",
                 open, toEnd, key, back);

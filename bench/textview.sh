@@ -3,7 +3,7 @@
 # of 10 and 50 MB the time to open the text view, type a key, page, search
 # and switch back, with the memory above the program's start; for a 10 MB
 # line without ';' and a PD with a million pairs the load, repaint, click,
-# Edit1 and the text view with that line.
+# the line edit and the text view with that line.
 # Run by scripts/bench.sh, or alone: bash bench/textview.sh (after a build).
 set -euo pipefail
 source "$(dirname "$0")/common.bash"

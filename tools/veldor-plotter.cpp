@@ -1,7 +1,7 @@
 // A virtual HP-GL pen plotter on a pseudo-terminal: prints the device path
 // it serves, then runs until interrupted (Ctrl+C) or terminated.
-#include "app/translations.h"
 #include "common/errors.h"
+#include "common/translations.h"
 #include "plotter/virtualplotter.h"
 
 #include <QCommandLineParser>

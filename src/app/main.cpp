@@ -1,3 +1,3 @@
-#include "app/cli.h"
+#include "windows/cli.h"
 
 int main(int argc, char **argv) { return veldor::runProgram(argc, argv); }

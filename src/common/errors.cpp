@@ -1,8 +1,6 @@
 #include "common/errors.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QWidget>
+#include <cstdio>
 
 namespace veldor {
 
@@ -39,15 +37,21 @@ void throwListIndexError(qint64 index)
 
 namespace {
 
-void showErrorBox(const QString &message)
+void writeToStandardError(const QString &message)
 {
-    QWidget *parent = QApplication::activeWindow();
-    QMessageBox::critical(parent, QCoreApplication::applicationName(), message);
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
-ErrorBoundary::Reporter &reporter()
+ErrorBoundary::Reporter &defaultReporter()
 {
-    static ErrorBoundary::Reporter r = showErrorBox;
+    static ErrorBoundary::Reporter r = writeToStandardError;
+    return r;
+}
+
+// Installed by a test or a command-line mode for a while; empty otherwise.
+ErrorBoundary::Reporter &installedReporter()
+{
+    static ErrorBoundary::Reporter r;
     return r;
 }
 
@@ -66,8 +70,16 @@ bool ErrorBoundary::run(const std::function<void()> &handler)
     return false;
 }
 
-void ErrorBoundary::setReporter(Reporter r) { reporter() = std::move(r); }
-void ErrorBoundary::resetReporter() { reporter() = showErrorBox; }
-void ErrorBoundary::report(const QString &message) { reporter()(message); }
+void ErrorBoundary::setReporter(Reporter r) { installedReporter() = std::move(r); }
+void ErrorBoundary::resetReporter() { installedReporter() = nullptr; }
+void ErrorBoundary::setDefaultReporter(Reporter r)
+{
+    defaultReporter() = r ? std::move(r) : Reporter(writeToStandardError);
+}
+void ErrorBoundary::report(const QString &message)
+{
+    const Reporter &r = installedReporter() ? installedReporter() : defaultReporter();
+    r(message);
+}
 
 } // namespace veldor

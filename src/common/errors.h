@@ -48,10 +48,14 @@ public:
         return [handler = std::move(handler)] { run(handler); };
     }
 
-    // The default reporter shows a critical message box. Tests and the
-    // command-line modes install their own.
+    // The reporter in force. The core's own default writes the message to
+    // standard error; the windows make the standard error box the default
+    // (windows/errorbox.h). Tests and the command-line modes install their
+    // own for a while, which the default does not replace, and then reset.
+    // An empty default is standard error again.
     static void setReporter(Reporter reporter);
     static void resetReporter();
+    static void setDefaultReporter(Reporter reporter);
     static void report(const QString &message);
 };
 

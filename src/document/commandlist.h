@@ -35,7 +35,7 @@ struct PackedLines {
     static void checkSize(qint64 bytes);
 };
 
-// The command list (the items of ListBox1): one HP-GL instruction per
+// The command list (the items of commandListView): one HP-GL instruction per
 // item, kept as the bytes of the plot file. A list model, so a list view
 // shows millions of lines without one widget item per line. Shown through
 // Windows-1250, the code page of the interface.

@@ -2,6 +2,7 @@
 
 #include "document/cp1250.h"
 
+#include "common/constants.h"
 #include "common/errors.h"
 #include "interpreter/numberparse.h"
 
@@ -38,15 +39,6 @@ void appendNumber(QString &s, double v)
     if (negative)
         *--p = '-';
     s += QLatin1StringView(p, end - p);
-}
-
-QColor penTableColour(int n)
-{
-    static const QColor colours[9] = {
-        QColor(0, 0, 0),   QColor(0, 0, 0),     QColor(255, 0, 0),   QColor(0, 0, 255),  QColor(0, 255, 0),
-        QColor(255, 255, 0), QColor(0, 255, 255), QColor(255, 0, 255), QColor(0, 0, 128),
-    };
-    return colours[n];
 }
 
 PenStyle lineStyleOf(int lineType)
@@ -251,7 +243,7 @@ QString Interpreter::statusCaption() const
 
 void Interpreter::UpdateStatusCaption() { m_host.setCaption(statusCaption()); }
 
-void Interpreter::Image1MouseMove(int x, int y)
+void Interpreter::showMouseReadout(int x, int y)
 {
     m_host.setCaption(statusCaption() + QString(29, u' ') + QStringLiteral("Myš:  X=%1,   Y=%2").arg(y).arg(x));
 }
@@ -274,7 +266,7 @@ void Interpreter::resetPenWidth()
     m_canvas.setPenWidth(1);
 }
 
-void Interpreter::FormCreate(const QColor &windowColour)
+void Interpreter::startAfresh(const QColor &windowColour)
 {
     m_canvas.image().fill(windowColour);
     m_canvas.setBrushColor(windowColour);
@@ -706,7 +698,7 @@ void Interpreter::resetIN()
     m_canvas.setBrushColor(Qt::black);
     m_canvas.setBrushStyle(BrushStyle::Solid);
     m_canvas.setPenStyle(PenStyle::Solid);
-    m_host.setVelocityLabel(QStringLiteral("VS: 22"));
+    m_host.setVelocityLabel(QString::fromLatin1(kVelocityAtStart));
     resetLabels();
 }
 
@@ -884,7 +876,7 @@ void Interpreter::selectPen(int n)
 {
     m_selectedPen = n;
     m_host.setSelectedPenButton(n);
-    SelectPenColour(penTableColour(n));
+    SelectPenColour(penColour(n));
     if (m_penWidths[n] >= 0)
         applyPenWidth(m_penWidths[n]);
 }
@@ -1004,10 +996,10 @@ void Interpreter::handleVS()
     }
     const double rounded = roundHalfEven(Velocity);
     if (rounded < 0 || rounded > 22)
-        m_host.setVelocityLabel(QStringLiteral("VS: 22"));
+        m_host.setVelocityLabel(QString::fromLatin1(kVelocityAtStart));
     else
         m_host.setVelocityLabel(QStringLiteral("VS: ") + VelocityText);
-    m_host.setStepDelayMs(m_host.comChecked() ? 175 : 3);
+    m_host.setStepDelayMs(stepDelayMs(m_host.comChecked()));
 }
 
 void Interpreter::handleSC()

@@ -67,11 +67,11 @@ public:
     // Writes the status caption into the window title.
     void UpdateStatusCaption();
     // Mouse read-out over the image, in image pixels.
-    void Image1MouseMove(int x, int y);
+    void showMouseReadout(int x, int y);
 
     // The interpreter's part of the window's creation: fills the image
     // with the window colour and sets the start values.
-    void FormCreate(const QColor &windowColour);
+    void startAfresh(const QColor &windowColour);
     // The screen side of Clear: wipes the image in the window colour and
     // resets canvas, position, figure values, mapping, ticks and width.
     // afterWipe runs once the picture is wiped and the canvas reset, before

@@ -17,14 +17,14 @@ public:
     // Changes the box as a user's click would: when the state changes, the
     // box's click handler runs (and may raise, e.g. a failed send).
     virtual void setPenDown(bool down) = 0;
-    // The size percentage of SpinEdit1.
+    // The size percentage of the zoom box.
     virtual int zoomPercent() const = 0;
-    // The command list (ListBox1).
+    // The command list.
     virtual int lineCount() const = 0;
     virtual QByteArray line(int index) const = 0;
     // The main window's caption.
     virtual void setCaption(const QString &caption) = 0;
-    // Label7, the velocity label.
+    // The velocity label.
     virtual void setVelocityLabel(const QString &text) = 0;
     // Pen buttons Pen1..Pen8: the button of `pen` (1..8) disabled, the
     // others enabled; 0 enables all eight.

@@ -42,7 +42,7 @@ std::optional<ViewFit> fitDrawingToImage(const InterpreterHost &lines)
     Canvas canvas;
     canvas.setMeasureOnly(true);
     Interpreter in(host, canvas);
-    in.FormCreate(Qt::white);
+    in.startAfresh(Qt::white);
     in.setViewFit(ViewFit{100 * kMeasureZoomFactor, 0, 0});
     const int count = host.lineCount();
     for (int i = 0; i < count; ++i) {

@@ -1,7 +1,6 @@
 #include "plotter/afcomport.h"
 
 #include "common/errors.h"
-#include "plotter/serialsettingsdialog.h"
 
 #include <poll.h>
 
@@ -98,17 +97,6 @@ void AfComPort::forgetHarmlessError() const
 {
     m_staleErrorText = m_port->errorString();
     m_port->clearError();
-}
-
-bool AfComPort::PortSettingsDialog(QWidget *parent)
-{
-    if (m_device.isEmpty())
-        return false;
-    SerialSettingsDialog dialog(m_device, m_settings, parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    setSettings(dialog.settings());
-    return true;
 }
 
 void AfComPort::PortOpen(const QString &device)

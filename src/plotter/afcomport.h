@@ -7,11 +7,10 @@
 #include <QSerialPort>
 #include <QString>
 
-class QWidget;
 
 namespace veldor {
 
-// The serial port to the plotter (AfComPort1), for real devices and the
+// The serial port to the plotter (serialPort), for real devices and the
 // virtual plotter's pseudo-terminal: the link's send into a 2048-byte
 // output buffer that returns at once, received bytes handed to the GUI
 // thread, the modem lines and the settings.
@@ -39,9 +38,8 @@ public:
     bool PortLineState(ModemLine line) const override;
     void setDtr(bool on) override;
     void setRts(bool on) override;
-    // Edits the line settings; false when cancelled or no port is chosen
-    // (then no dialog is shown).
-    bool PortSettingsDialog(QWidget *parent);
+    // The device last opened (empty before the first).
+    const QString &device() const { return m_device; }
     // Opens the device (a path such as /dev/ttyUSB0), closing any open one
     // first. Raises Error naming the device, with a plain-words reason and
     // the remedy where there is one, when it cannot.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/constants.h"
 #include "interpreter/interpreterhost.h"
 
 namespace veldor {
@@ -16,7 +17,7 @@ public:
 
     bool linkOn = true;
     bool pen = true;
-    int stepDelayMs = 175;
+    int stepDelayMs = kStepDelayComOnMs;
 
     bool penDown() const override { return pen; }
     void setPenDown(bool down) override;

@@ -20,7 +20,7 @@ class PlotterLink;
 // Careful mode, for each line: ask the free buffer space (ESC.B:), wait
 // 30 ms and then for the whole reply up to CR (at most the reply timeout),
 // ask again until the space reaches the threshold, send the line, draw it,
-// pause (175 ms with the link, 3 ms without).
+// pause (common/constants.h: 175 ms with the link, 3 ms without).
 //
 // Streaming mode keeps the plotter's buffer full: after ESC.L: (its size)
 // and each ESC.B:, it sends as many whole lines as fit in the reported room

@@ -1,13 +1,13 @@
 #include "documentsupport.h"
 
-#include "app/findreplacedialog.h"
-#include "app/mainwindow.h"
-#include "app/startup.h"
-#include "app/textview.h"
 #include "common/errors.h"
 #include "common/pump.h"
 #include "document/commandlist.h"
 #include "document/plotfile.h"
+#include "windows/findreplacedialog.h"
+#include "windows/mainwindow.h"
+#include "windows/startup.h"
+#include "windows/textview.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -134,7 +134,7 @@ private Q_SLOTS:
     void longLineShownShortKeptWhole();
 
 private:
-    MainWindow &form() { return *m_windows->Form1; }
+    MainWindow &form() { return *m_windows->mainWindow; }
     void loadText(const QByteArray &bytes);
     void clickLine(int row);
 
@@ -166,7 +166,7 @@ void TestDocumentWindow::loadText(const QByteArray &bytes)
 
 void TestDocumentWindow::clickLine(int row)
 {
-    QListView *list = form().ListBox1;
+    QListView *list = form().commandListView;
     const QRect r = list->visualRect(form().commandList().index(row));
     QVERIFY(r.isValid());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
@@ -176,7 +176,7 @@ void TestDocumentWindow::loadThroughDialog()
 {
     const QString path = writeFile(*m_dir, QStringLiteral("a.hpgl"), "IN;\r\nSP1;\r\nPA10.5,200;\r\nPU");
     CaptionPump pump;
-    pump.label = form().progres;
+    pump.label = form().progressCaption;
     Pump::setInstance(&pump);
     ModalAnswerer answer;
     answer.fileNames << path;
@@ -185,10 +185,10 @@ void TestDocumentWindow::loadThroughDialog()
 
     QVERIFY(m_errors.isEmpty());
     QCOMPARE(items(form().commandList()), (QList<QByteArray>{"IN;", "SP1;", "PA10.5,200;", "PU"}));
-    QCOMPARE(form().Edit1->text(), path);
+    QCOMPARE(form().lineEdit->text(), path);
     QCOMPARE(pump.captions, (QStringList{QStringLiteral("Převádí:"), QStringLiteral("Řádkuje:")}));
-    QVERIFY(form().progres->text().isEmpty());
-    QVERIFY(!form().progres->isEnabled());
+    QVERIFY(form().progressCaption->text().isEmpty());
+    QVERIFY(!form().progressCaption->isEnabled());
     QCOMPARE(form().currentLineIndex(), 0);
     QVERIFY(!form().textViewShown());
 }
@@ -198,31 +198,31 @@ void TestDocumentWindow::loadCancelledKeepsList()
     loadText("IN;SP1;");
     clickLine(1);
     QTest::mouseClick(form().Nahradit, Qt::LeftButton); // an edit: deletes SP1;
-    form().ListBox1DblClick();
+    form().onListDoubleClicked();
     ModalAnswerer answer; // no name queued: cancel
     answer.buttons << QStringLiteral("Zahodit");
     form().LoadClick();
     QCOMPARE(answer.messages, QStringList{QStringLiteral("Uložit změny?")});
     QCOMPARE(items(form().commandList()), QList<QByteArray>{"IN;"});
-    QCOMPARE(form().Memo1->toPlainText(), QStringLiteral("IN;\n"));
+    QCOMPARE(form().textView->toPlainText(), QStringLiteral("IN;\n"));
 }
 
 void TestDocumentWindow::loadMissingFile()
 {
     loadText("IN;SP1;");
-    const QString before = form().Edit1->text();
+    const QString before = form().lineEdit->text();
     const QString missing = m_dir->filePath(QStringLiteral("missing.plt"));
     ErrorBoundary::run([&] { form().LoadFile(missing); });
     QCOMPARE(m_errors, QStringList{QStringLiteral("Cannot open file %1").arg(missing)});
     QCOMPARE(form().commandList().count(), 0);
-    QCOMPARE(form().Edit1->text(), before);
+    QCOMPARE(form().lineEdit->text(), before);
 }
 
 void TestDocumentWindow::clickShowsLineAndDeletes()
 {
     loadText("IN;SP1;PA1,1;PA4,4;PD;");
     clickLine(3);
-    QCOMPARE(form().Edit1->text(), QStringLiteral("PA4,4;"));
+    QCOMPARE(form().lineEdit->text(), QStringLiteral("PA4,4;"));
     QCOMPARE(form().Nahradit->text(), QStringLiteral("Vymaž"));
     QTest::mouseClick(form().Nahradit, Qt::LeftButton);
     QVERIFY(m_errors.isEmpty());
@@ -233,10 +233,10 @@ void TestDocumentWindow::editAndReplaceLine()
 {
     loadText("IN;SP1;PA1,1;PA4,4;PD;");
     clickLine(3);
-    QTest::mouseClick(form().Edit1, Qt::LeftButton);
-    QCOMPARE(form().Edit1->text(), QStringLiteral("PA4,4;"));
+    QTest::mouseClick(form().lineEdit, Qt::LeftButton);
+    QCOMPARE(form().lineEdit->text(), QStringLiteral("PA4,4;"));
     QCOMPARE(form().Nahradit->text(), QStringLiteral("Nahraď"));
-    form().Edit1->setText(QStringLiteral("PA5,5;ŕ"));
+    form().lineEdit->setText(QStringLiteral("PA5,5;ŕ"));
     QTest::mouseClick(form().Nahradit, Qt::LeftButton);
     QVERIFY(m_errors.isEmpty());
     QCOMPARE(form().commandList().at(3), QByteArray("PA5,5;\xE0"));
@@ -247,53 +247,53 @@ void TestDocumentWindow::enterInsertsBeforeCurrent()
 {
     loadText("IN;SP1;PA1,1;PA4,4;PD;");
     clickLine(3);
-    QTest::mouseClick(form().Edit1, Qt::LeftButton);
-    QTest::keyClick(form().Edit1, Qt::Key_Return);
+    QTest::mouseClick(form().lineEdit, Qt::LeftButton);
+    QTest::keyClick(form().lineEdit, Qt::Key_Return);
     QVERIFY(m_errors.isEmpty());
     QCOMPARE(items(form().commandList()), (QList<QByteArray>{"IN;", "SP1;", "PA1,1;", "PA4,4;", "PA4,4;", "PD;"}));
-    QVERIFY(form().ListBox1->hasFocus());
+    QVERIFY(form().commandListView->hasFocus());
 }
 
 void TestDocumentWindow::keyboardMovesCurrentLine()
 {
     loadText("IN;SP1;PA1,1;");
     clickLine(0);
-    QTest::keyClick(form().ListBox1, Qt::Key_Down);
-    QCOMPARE(form().Edit1->text(), QStringLiteral("SP1;"));
+    QTest::keyClick(form().commandListView, Qt::Key_Down);
+    QCOMPARE(form().lineEdit->text(), QStringLiteral("SP1;"));
     // A line made current by the program (a run) does not count as a click.
-    form().Edit1->setText(QStringLiteral("unchanged"));
-    form().ListBox1->setCurrentIndex(form().commandList().index(2));
-    QCOMPARE(form().Edit1->text(), QStringLiteral("unchanged"));
+    form().lineEdit->setText(QStringLiteral("unchanged"));
+    form().commandListView->setCurrentIndex(form().commandList().index(2));
+    QCOMPARE(form().lineEdit->text(), QStringLiteral("unchanged"));
     // Another window taking activation is no leaving of the list.
-    form().Edit1->setText(QStringLiteral("kept"));
+    form().lineEdit->setText(QStringLiteral("kept"));
     QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-    QCoreApplication::sendEvent(form().ListBox1, &away);
-    QCOMPARE(form().Edit1->text(), QStringLiteral("kept"));
-    // Leaving the list empties Edit1.
-    form().SpinEdit1->setFocus();
-    QVERIFY(form().Edit1->text().isEmpty());
+    QCoreApplication::sendEvent(form().commandListView, &away);
+    QCOMPARE(form().lineEdit->text(), QStringLiteral("kept"));
+    // Leaving the list empties lineEdit.
+    form().zoomBox->setFocus();
+    QVERIFY(form().lineEdit->text().isEmpty());
 }
 
 void TestDocumentWindow::noCurrentLine()
 {
     form().commandList().clear();
-    ErrorBoundary::run([&] { form().ListBox1Click(); });
+    ErrorBoundary::run([&] { form().onListClicked(); });
     ErrorBoundary::run([&] { form().NahraditClick(); });
     QCOMPARE(m_errors, QStringList(2, QStringLiteral("List index out of bounds (-1)")));
-    // A click into Edit1 has nothing to show and leaves what is typed there.
+    // A click into lineEdit has nothing to show and leaves what is typed there.
     m_errors.clear();
-    form().Edit1->setText(QStringLiteral("IN;"));
-    QTest::mouseClick(form().Edit1, Qt::LeftButton);
+    form().lineEdit->setText(QStringLiteral("IN;"));
+    QTest::mouseClick(form().lineEdit, Qt::LeftButton);
     QVERIFY(m_errors.isEmpty());
-    QCOMPARE(form().Edit1->text(), QStringLiteral("IN;"));
+    QCOMPARE(form().lineEdit->text(), QStringLiteral("IN;"));
     QCOMPARE(form().Nahradit->text(), QStringLiteral("Nahraď"));
 }
 
 void TestDocumentWindow::enterOnEmptyListAddsFirstLine()
 {
     form().commandList().clear();
-    form().Edit1->setText(QStringLiteral("IN;"));
-    ErrorBoundary::run([&] { form().Edit1KeyPress(13); });
+    form().lineEdit->setText(QStringLiteral("IN;"));
+    ErrorBoundary::run([&] { form().onLineEditKey(13); });
     QVERIFY(m_errors.isEmpty());
     QCOMPARE(items(form().commandList()), (QList<QByteArray>{"IN;"}));
 }
@@ -303,14 +303,14 @@ void TestDocumentWindow::listEditShowsInTextView()
     loadText("IN;PA1,1;");
     clickLine(1);
     // Find and replace opens the text view with Nahradit still usable.
-    ErrorBoundary::run([&] { form().Nahradit1Click(); });
-    form().ReplaceDialog1->hide();
-    form().Edit1->setText(QStringLiteral("SP2;"));
-    ErrorBoundary::run([&] { form().Edit1KeyPress(13); });
-    QCOMPARE(form().Memo1->toPlainText(), QStringLiteral("IN;\nSP2;\nPA1,1;\n"));
+    ErrorBoundary::run([&] { form().onReplaceMenu(); });
+    form().replaceDialog->hide();
+    form().lineEdit->setText(QStringLiteral("SP2;"));
+    ErrorBoundary::run([&] { form().onLineEditKey(13); });
+    QCOMPARE(form().textView->toPlainText(), QStringLiteral("IN;\nSP2;\nPA1,1;\n"));
     QCOMPARE(form().documentBytes(), QByteArray("IN;\r\nSP2;\r\nPA1,1;\r\n"));
     // Back in the list, the edit is still there.
-    ErrorBoundary::run([&] { form().Memo1DblClick(); });
+    ErrorBoundary::run([&] { form().onTextViewDoubleClicked(); });
     QCOMPARE(items(form().commandList()), (QList<QByteArray>{"IN;", "SP2;", "PA1,1;"}));
     QVERIFY(m_errors.isEmpty());
 }
@@ -320,22 +320,22 @@ void TestDocumentWindow::switchViews()
     loadText("IN;SP1;");
     // The text view shows the list as it is now, edits included.
     form().commandList().replace(1, "SP2;");
-    QTest::mouseDClick(form().ListBox1->viewport(), Qt::LeftButton, {}, QPoint(5, 200));
+    QTest::mouseDClick(form().commandListView->viewport(), Qt::LeftButton, {}, QPoint(5, 200));
     QVERIFY(form().textViewShown());
-    QVERIFY(form().ListBox1->isHidden());
-    QCOMPARE(form().Memo1->toPlainText(), QStringLiteral("IN;\nSP2;\n"));
+    QVERIFY(form().commandListView->isHidden());
+    QCOMPARE(form().textView->toPlainText(), QStringLiteral("IN;\nSP2;\n"));
     for (QPushButton *b : {form().Nahradit, form().Plotter, form().Krok})
         QVERIFY(!b->isEnabled());
 
-    const qint64 end = form().Memo1->document().length();
-    form().Memo1->setSelection(end, end);
-    form().Memo1->insertText(QStringLiteral("PU;\nPD;\nPU;PD;"));
-    QTest::mouseDClick(form().Memo1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    const qint64 end = form().textView->document().length();
+    form().textView->setSelection(end, end);
+    form().textView->insertText(QStringLiteral("PU;\nPD;\nPU;PD;"));
+    QTest::mouseDClick(form().textView->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(!form().textViewShown());
-    QVERIFY(form().Memo1->isHidden());
+    QVERIFY(form().textView->isHidden());
     QCOMPARE(items(form().commandList()), (QList<QByteArray>{"IN;", "SP2;", "PU;", "PD;", "PU;PD;"}));
     // The rebuilt list has its first line as the focus item.
-    QCOMPARE(form().ListBox1->currentIndex().row(), 0);
+    QCOMPARE(form().commandListView->currentIndex().row(), 0);
     for (QPushButton *b : {form().Nahradit, form().Plotter, form().Krok})
         QVERIFY(b->isEnabled());
     QVERIFY(m_errors.isEmpty());
@@ -356,8 +356,8 @@ void TestDocumentWindow::saveWritesWhatIsShown()
     QCOMPARE(readPlotFile(out + QStringLiteral(".plt")), QByteArray("IN;\r\nPA1,1;\r\n"));
 
     // In the text view the memo, as edited, is saved.
-    form().ListBox1DblClick();
-    form().Memo1->setPlainText(QStringLiteral("PU;\nPD;"));
+    form().onListDoubleClicked();
+    form().textView->setPlainText(QStringLiteral("PU;\nPD;"));
     const QString memoOut = m_dir->filePath(QStringLiteral("memo.plt"));
     {
         ModalAnswerer answer;
@@ -375,34 +375,34 @@ void TestDocumentWindow::saveRoundTripsLoadedFile()
     const QByteArray expected("IN;\r\nPA\xE0 1.5,2;\r\nSP1;\r\n");
     QCOMPARE(form().documentBytes(), expected);
     // Through the text view and back the bytes stay the same.
-    form().ListBox1DblClick();
+    form().onListDoubleClicked();
     QCOMPARE(form().documentBytes(), expected);
-    form().Memo1DblClick();
+    form().onTextViewDoubleClicked();
     QCOMPARE(form().documentBytes(), expected);
     // A no-break space (byte 160) typed into the memo survives too.
-    form().ListBox1DblClick();
-    form().Memo1->setPlainText(QString(QChar(0xA0)) + QStringLiteral("x\n"));
-    form().Memo1DblClick();
+    form().onListDoubleClicked();
+    form().textView->setPlainText(QString(QChar(0xA0)) + QStringLiteral("x\n"));
+    form().onTextViewDoubleClicked();
     QCOMPARE(form().commandList().at(0), QByteArray("\xA0x"));
 }
 
-// The ETX that ends a label is seen in the list and in Edit1, and an edit
+// The ETX that ends a label is seen in the list and in lineEdit, and an edit
 // or a trip through the text view keeps it.
 void TestDocumentWindow::labelTerminatorShownAndKept()
 {
     loadText("SP1;LBA;B\x03PU;");
     QCOMPARE(items(form().commandList()), (QList<QByteArray>{"SP1;", "LBA;B\x03;", "PU;"}));
-    QCOMPARE(form().ListBox1->model()->index(1, 0).data().toString(), QStringLiteral("LBA;B␃;"));
+    QCOMPARE(form().commandListView->model()->index(1, 0).data().toString(), QStringLiteral("LBA;B␃;"));
     clickLine(1);
-    QTest::mouseClick(form().Edit1, Qt::LeftButton);
-    QCOMPARE(form().Edit1->text(), QStringLiteral("LBA;B␃;"));
-    form().Edit1->setText(QStringLiteral("LBA;C␃;"));
+    QTest::mouseClick(form().lineEdit, Qt::LeftButton);
+    QCOMPARE(form().lineEdit->text(), QStringLiteral("LBA;B␃;"));
+    form().lineEdit->setText(QStringLiteral("LBA;C␃;"));
     QTest::mouseClick(form().Nahradit, Qt::LeftButton);
     QCOMPARE(form().commandList().at(1), QByteArray("LBA;C\x03;"));
     // The text view holds the bytes themselves.
-    form().ListBox1DblClick();
-    QVERIFY(form().Memo1->toPlainText().contains(QStringLiteral("LBA;C\x03;\n")));
-    form().Memo1DblClick();
+    form().onListDoubleClicked();
+    QVERIFY(form().textView->toPlainText().contains(QStringLiteral("LBA;C\x03;\n")));
+    form().onTextViewDoubleClicked();
     QCOMPARE(form().documentBytes(), QByteArray("SP1;\r\nLBA;C\x03;\r\nPU;\r\n"));
     QVERIFY(m_errors.isEmpty());
 }
@@ -420,13 +420,13 @@ void TestDocumentWindow::saveOverExistingAsks()
 
 // A write that fails half-way (the file size limit stands in for a full
 // disk; as root no folder is unwritable) reports the error, keeps the old
-// file and leaves Edit1 as it was.
+// file and leaves lineEdit as it was.
 void TestDocumentWindow::saveFailureKeepsOldFileAndName()
 {
     const QString target = writeFile(*m_dir, QStringLiteral("old.plt"), "OLD;\r\n");
     loadText(QByteArray(5000, 'A') + ";");
-    const QString loaded = form().Edit1->text();
-    form().Edit1->setText(QStringLiteral("typed"));
+    const QString loaded = form().lineEdit->text();
+    form().lineEdit->setText(QStringLiteral("typed"));
 
     {
         FileSizeLimit limit(16);
@@ -437,37 +437,37 @@ void TestDocumentWindow::saveFailureKeepsOldFileAndName()
 
     QCOMPARE(m_errors, QStringList{QStringLiteral("Cannot create file %1").arg(target)});
     QCOMPARE(readPlotFile(target), QByteArray("OLD;\r\n"));
-    QCOMPARE(form().Edit1->text(), QStringLiteral("typed"));
+    QCOMPARE(form().lineEdit->text(), QStringLiteral("typed"));
 
-    // After a cancelled save Edit1 names the loaded file again.
+    // After a cancelled save lineEdit names the loaded file again.
     ModalAnswerer answer;
     form().SaveAsClick();
-    QCOMPARE(form().Edit1->text(), loaded);
+    QCOMPARE(form().lineEdit->text(), loaded);
 }
 
 void TestDocumentWindow::replaceWorksThroughText()
 {
     loadText("PA10,10;PA20,20;");
     ModalAnswerer answer;
-    form().Nahradit1Click();
+    form().onReplaceMenu();
     QVERIFY(form().textViewShown());
-    QVERIFY(form().ReplaceDialog1->isVisible());
+    QVERIFY(form().replaceDialog->isVisible());
     // Opened by the menu, the text view leaves the run buttons enabled.
     QVERIFY(form().Plotter->isEnabled());
-    form().ReplaceDialog1->FindEdit->setText(QStringLiteral("PA"));
-    form().ReplaceDialog1->ReplaceEdit->setText(QStringLiteral("PD"));
-    QTest::mouseClick(form().ReplaceDialog1->ReplaceButton, Qt::LeftButton);
-    QCOMPARE(form().Memo1->toPlainText(), QStringLiteral("PD10,10;\nPA20,20;\n"));
-    QCOMPARE(form().Memo1->cursorPosition(), 2);
-    QTest::mouseClick(form().ReplaceDialog1->ReplaceButton, Qt::LeftButton);
-    QCOMPARE(form().Memo1->toPlainText(), QStringLiteral("PD10,10;\nPD20,20;\n"));
+    form().replaceDialog->FindEdit->setText(QStringLiteral("PA"));
+    form().replaceDialog->ReplaceEdit->setText(QStringLiteral("PD"));
+    QTest::mouseClick(form().replaceDialog->ReplaceButton, Qt::LeftButton);
+    QCOMPARE(form().textView->toPlainText(), QStringLiteral("PD10,10;\nPA20,20;\n"));
+    QCOMPARE(form().textView->cursorPosition(), 2);
+    QTest::mouseClick(form().replaceDialog->ReplaceButton, Qt::LeftButton);
+    QCOMPARE(form().textView->toPlainText(), QStringLiteral("PD10,10;\nPD20,20;\n"));
     QVERIFY(answer.messages.isEmpty());
-    QTest::mouseClick(form().ReplaceDialog1->ReplaceButton, Qt::LeftButton);
+    QTest::mouseClick(form().replaceDialog->ReplaceButton, Qt::LeftButton);
     QCOMPARE(answer.messages, QStringList{QStringLiteral("Text not found")});
-    QCOMPARE(form().Memo1->toPlainText(), QStringLiteral("PD10,10;\nPD20,20;\n"));
+    QCOMPARE(form().textView->toPlainText(), QStringLiteral("PD10,10;\nPD20,20;\n"));
     // The list follows only when the memo is double-clicked.
     QCOMPARE(form().commandList().at(0), QByteArray("PA10,10;"));
-    form().Memo1DblClick();
+    form().onTextViewDoubleClicked();
     QCOMPARE(items(form().commandList()), (QList<QByteArray>{"PD10,10;", "PD20,20;"}));
 }
 
@@ -475,38 +475,38 @@ void TestDocumentWindow::findThenReplaceTakesNext()
 {
     loadText("PA10,10;PA20,20;PA30,30;");
     ModalAnswerer answer;
-    form().Nahradit1Click();
-    form().ReplaceDialog1->FindEdit->setText(QStringLiteral("PA"));
-    form().ReplaceDialog1->ReplaceEdit->setText(QStringLiteral("PD"));
-    QTest::mouseClick(form().ReplaceDialog1->FindNextButton, Qt::LeftButton);
-    QCOMPARE(form().Memo1->selectionStart(), 0);
-    QCOMPARE(form().Memo1->selectedText(), QStringLiteral("PA"));
-    QTest::mouseClick(form().ReplaceDialog1->ReplaceButton, Qt::LeftButton);
-    QCOMPARE(form().Memo1->toPlainText(), QStringLiteral("PA10,10;\nPD20,20;\nPA30,30;\n"));
+    form().onReplaceMenu();
+    form().replaceDialog->FindEdit->setText(QStringLiteral("PA"));
+    form().replaceDialog->ReplaceEdit->setText(QStringLiteral("PD"));
+    QTest::mouseClick(form().replaceDialog->FindNextButton, Qt::LeftButton);
+    QCOMPARE(form().textView->selectionStart(), 0);
+    QCOMPARE(form().textView->selectedText(), QStringLiteral("PA"));
+    QTest::mouseClick(form().replaceDialog->ReplaceButton, Qt::LeftButton);
+    QCOMPARE(form().textView->toPlainText(), QStringLiteral("PA10,10;\nPD20,20;\nPA30,30;\n"));
     // Find next goes on behind the caret and does not wrap round.
-    QTest::mouseClick(form().ReplaceDialog1->FindNextButton, Qt::LeftButton);
-    QCOMPARE(form().Memo1->selectionStart(), 18);
-    QTest::mouseClick(form().ReplaceDialog1->FindNextButton, Qt::LeftButton);
+    QTest::mouseClick(form().replaceDialog->FindNextButton, Qt::LeftButton);
+    QCOMPARE(form().textView->selectionStart(), 18);
+    QTest::mouseClick(form().replaceDialog->FindNextButton, Qt::LeftButton);
     QCOMPARE(answer.messages, QStringList{QStringLiteral("Text not found")});
-    QCOMPARE(form().Memo1->selectionStart(), 18);
-    QCOMPARE(form().Memo1->selectedText(), QStringLiteral("PA"));
+    QCOMPARE(form().textView->selectionStart(), 18);
+    QCOMPARE(form().textView->selectedText(), QStringLiteral("PA"));
 }
 
 void TestDocumentWindow::findIsCaseSensitive()
 {
     loadText("PA10,10;SPA1;");
     ModalAnswerer answer;
-    form().Nahradit1Click();
-    form().ReplaceDialog1->FindEdit->setText(QStringLiteral("pa"));
-    form().ReplaceDialog1Find();
+    form().onReplaceMenu();
+    form().replaceDialog->FindEdit->setText(QStringLiteral("pa"));
+    form().onReplaceDialogFind();
     QCOMPARE(answer.messages, QStringList{QStringLiteral("Text not found")});
     // Inside a longer word it is found.
-    form().ReplaceDialog1->FindEdit->setText(QStringLiteral("A1;"));
-    form().ReplaceDialog1Find();
-    QCOMPARE(form().Memo1->selectionStart(), 11);
+    form().replaceDialog->FindEdit->setText(QStringLiteral("A1;"));
+    form().onReplaceDialogFind();
+    QCOMPARE(form().textView->selectionStart(), 11);
     // An empty text to find is never found.
-    form().ReplaceDialog1->FindEdit->clear();
-    form().ReplaceDialog1Find();
+    form().replaceDialog->FindEdit->clear();
+    form().onReplaceDialogFind();
     QCOMPARE(answer.messages.size(), 2);
 }
 
@@ -514,15 +514,15 @@ void TestDocumentWindow::replaceAllChangesOnePerPress()
 {
     loadText("PA1;PA2;PA3;");
     ModalAnswerer answer;
-    form().Nahradit1Click();
-    form().ReplaceDialog1->FindEdit->setText(QStringLiteral("PA"));
-    form().ReplaceDialog1->ReplaceEdit->setText(QStringLiteral("PU"));
-    QTest::mouseClick(form().ReplaceDialog1->ReplaceAllButton, Qt::LeftButton);
-    QCOMPARE(form().Memo1->toPlainText(), QStringLiteral("PU1;\nPA2;\nPA3;\n"));
+    form().onReplaceMenu();
+    form().replaceDialog->FindEdit->setText(QStringLiteral("PA"));
+    form().replaceDialog->ReplaceEdit->setText(QStringLiteral("PU"));
+    QTest::mouseClick(form().replaceDialog->ReplaceAllButton, Qt::LeftButton);
+    QCOMPARE(form().textView->toPlainText(), QStringLiteral("PU1;\nPA2;\nPA3;\n"));
     QVERIFY(m_errors.isEmpty());
 }
 
-// With the text shown, a line edit from Edit1 goes into the text as the
+// With the text shown, a line edit from lineEdit goes into the text as the
 // same line edit: what was typed there stays.
 void TestDocumentWindow::listEditKeepsTypedText_data()
 {
@@ -544,29 +544,29 @@ void TestDocumentWindow::listEditKeepsTypedText()
     clickLine(1);
     ModalAnswerer answer;
     if (findView) {
-        form().Nahradit1Click();
-        form().ReplaceDialog1->hide();
+        form().onReplaceMenu();
+        form().replaceDialog->hide();
     } else {
-        QTest::mouseDClick(form().ListBox1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseDClick(form().commandListView->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     }
     QVERIFY(form().textViewShown());
-    const qint64 end = form().Memo1->document().length();
-    form().Memo1->setSelection(end, end);
-    QTest::keyClicks(form().Memo1, QStringLiteral("PU;"));
+    const qint64 end = form().textView->document().length();
+    form().textView->setSelection(end, end);
+    QTest::keyClicks(form().textView, QStringLiteral("PU;"));
 
     if (edit != u"delete")
-        QTest::mouseClick(form().Edit1, Qt::LeftButton);
+        QTest::mouseClick(form().lineEdit, Qt::LeftButton);
     if (edit == u"enter") {
-        QTest::keyClick(form().Edit1, Qt::Key_Return);
+        QTest::keyClick(form().lineEdit, Qt::Key_Return);
     } else {
         if (edit == u"replace")
-            form().Edit1->setText(QStringLiteral("SP9;"));
+            form().lineEdit->setText(QStringLiteral("SP9;"));
         QTest::mouseClick(form().Nahradit, Qt::LeftButton);
     }
     QVERIFY(m_errors.isEmpty());
-    QCOMPARE(form().Memo1->toPlainText(), text);
+    QCOMPARE(form().textView->toPlainText(), text);
     // Back to the list, the text is the list.
-    QTest::mouseDClick(form().Memo1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseDClick(form().textView->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QList<QByteArray> lines;
     for (const QString &line : text.split(u'\n'))
         lines << line.toLatin1();
@@ -576,17 +576,17 @@ void TestDocumentWindow::listEditKeepsTypedText()
 void TestDocumentWindow::replaceThenListEditKeepsReplacement()
 {
     loadText("PA1;PU;PA2;");
-    const QString path = form().Edit1->text();
+    const QString path = form().lineEdit->text();
     ModalAnswerer answer;
-    form().Nahradit1Click();
-    form().ReplaceDialog1->FindEdit->setText(QStringLiteral("PA2"));
-    form().ReplaceDialog1->ReplaceEdit->setText(QStringLiteral("PD2"));
-    QTest::mouseClick(form().ReplaceDialog1->ReplaceButton, Qt::LeftButton);
-    form().ReplaceDialog1->hide();
-    // Nahraď puts Edit1's text (the file's name) into the first line, of
+    form().onReplaceMenu();
+    form().replaceDialog->FindEdit->setText(QStringLiteral("PA2"));
+    form().replaceDialog->ReplaceEdit->setText(QStringLiteral("PD2"));
+    QTest::mouseClick(form().replaceDialog->ReplaceButton, Qt::LeftButton);
+    form().replaceDialog->hide();
+    // Nahraď puts lineEdit's text (the file's name) into the first line, of
     // the list and of the text alike; the replacement further down stays.
     QTest::mouseClick(form().Nahradit, Qt::LeftButton);
-    QCOMPARE(form().Memo1->toPlainText(), path + QStringLiteral("\nPU;\nPD2;\n"));
+    QCOMPARE(form().textView->toPlainText(), path + QStringLiteral("\nPU;\nPD2;\n"));
     QCOMPARE(form().commandList().at(0), path.toLatin1());
     QVERIFY(answer.messages.isEmpty());
 }
@@ -664,7 +664,7 @@ void TestDocumentWindow::editedDocumentAsks()
     QCOMPARE(form().documentEdited(), after == QList<QByteArray>{"IN;"} && saved.isEmpty());
 }
 
-// A line of megabytes is shown shortened, in the list and in Edit1, and
+// A line of megabytes is shown shortened, in the list and in lineEdit, and
 // kept whole everywhere else.
 void TestDocumentWindow::longLineShownShortKeptWhole()
 {
@@ -675,24 +675,24 @@ void TestDocumentWindow::longLineShownShortKeptWhole()
     QCOMPARE(form().commandList().data(form().commandList().index(0)).toString(), QStringLiteral("IN;"));
 
     clickLine(1);
-    QTest::mouseClick(form().Edit1, Qt::LeftButton);
-    QCOMPARE(form().Edit1->text(), shown);
-    QVERIFY(form().Edit1->isReadOnly());
+    QTest::mouseClick(form().lineEdit, Qt::LeftButton);
+    QCOMPARE(form().lineEdit->text(), shown);
+    QVERIFY(form().lineEdit->isReadOnly());
     // Enter copies the whole line, Nahraď keeps it whole.
-    QTest::keyClick(form().Edit1, Qt::Key_Return);
+    QTest::keyClick(form().lineEdit, Qt::Key_Return);
     clickLine(2);
-    QTest::mouseClick(form().Edit1, Qt::LeftButton);
+    QTest::mouseClick(form().lineEdit, Qt::LeftButton);
     QTest::mouseClick(form().Nahradit, Qt::LeftButton);
     QCOMPARE(items(form().commandList()), (QList<QByteArray>{"IN;", longLine, longLine}));
     QCOMPARE(form().documentBytes(), "IN;\r\n" + longLine + "\r\n" + longLine + "\r\n");
-    // A short line makes Edit1 editable again.
+    // A short line makes lineEdit editable again.
     clickLine(0);
-    QTest::mouseClick(form().Edit1, Qt::LeftButton);
-    QVERIFY(!form().Edit1->isReadOnly());
-    QCOMPARE(form().Edit1->text(), QStringLiteral("IN;"));
+    QTest::mouseClick(form().lineEdit, Qt::LeftButton);
+    QVERIFY(!form().lineEdit->isReadOnly());
+    QCOMPARE(form().lineEdit->text(), QStringLiteral("IN;"));
     // The text view holds it whole too.
-    form().ListBox1DblClick();
-    QCOMPARE(form().Memo1->document().line(1).size(), longLine.size());
+    form().onListDoubleClicked();
+    QCOMPARE(form().textView->document().line(1).size(), longLine.size());
     QVERIFY(m_errors.isEmpty());
 }
 

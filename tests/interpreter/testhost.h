@@ -74,7 +74,7 @@ struct Rig {
 
     Rig()
     {
-        in.FormCreate(Qt::white);
+        in.startAfresh(Qt::white);
         in.setCanvasTrace(&calls);
     }
 

@@ -71,7 +71,7 @@ void TestInterpreter::startValues()
     Canvas c;
     TestHost h;
     Interpreter in(h, c);
-    in.FormCreate(QColor(10, 20, 30));
+    in.startAfresh(QColor(10, 20, 30));
     QCOMPARE(c.image().pixel(808, 703) & 0xFFFFFF, QColor(10, 20, 30).rgb() & 0xFFFFFF);
     // Nothing has written the caption yet.
     QVERIFY(h.captions.isEmpty());
@@ -136,7 +136,7 @@ void TestInterpreter::mouseReadOut()
 {
     Rig r;
     QVERIFY(r.run("PA1000,2000;").isEmpty());
-    r.in.Image1MouseMove(10, 20);
+    r.in.showMouseReadout(10, 20);
     QCOMPARE(r.host.caption, statusCaption(89, 179, 0, 0, 0) +
                                  QStringLiteral("                             Myš:  X=20,   Y=10"));
 }

@@ -3,9 +3,9 @@
 // kept in shape but running fast. Shared by the end-to-end test and the
 // soak benchmark.
 
-#include "app/mainwindow.h"
-#include "app/startup.h"
 #include "common/errors.h"
+#include "windows/mainwindow.h"
+#include "windows/startup.h"
 #include "expectedwire.h"
 #include "common/pump.h"
 #include "document/commandlist.h"
@@ -49,7 +49,7 @@ struct PlotRig {
     MainWindow &f;
 
     PlotRig(int drainBytesPerSecond, int speedUp)
-        : plotter(fastPen(drainBytesPerSecond)), pump(speedUp), windows(start()), f(*windows->Form1)
+        : plotter(fastPen(drainBytesPerSecond)), pump(speedUp), windows(start()), f(*windows->mainWindow)
     {
     }
     ~PlotRig() { settle(); }
@@ -58,9 +58,9 @@ struct PlotRig {
     // first line, so that the run goes from there to the end.
     void openLinkFromFirstLine()
     {
-        f.AfComPort1->PortOpen(plotter.devicePath());
+        f.serialPort->PortOpen(plotter.devicePath());
         f.setComChecked(true);
-        f.ListBox1->selectionModel()->setCurrentIndex(f.commandList().index(0), QItemSelectionModel::ClearAndSelect);
+        f.commandListView->selectionModel()->setCurrentIndex(f.commandList().index(0), QItemSelectionModel::ClearAndSelect);
     }
     // Presses Plotter and lets the event loop run until the run has ended;
     // false when it has not within timeoutMs.

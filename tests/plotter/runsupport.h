@@ -2,12 +2,12 @@
 // Test support for the run through the window: the windows, a plotter peer
 // on a pseudo-terminal that answers as a test wants, and the simulated clock.
 
-#include "app/mainwindow.h"
-#include "app/startup.h"
 #include "common/errors.h"
 #include "common/pump.h"
 #include "document/commandlist.h"
 #include "plotter/afcomport.h"
+#include "windows/mainwindow.h"
+#include "windows/startup.h"
 #include "fakepump.h"
 #include "ptypeer.h"
 
@@ -42,7 +42,7 @@ inline QByteArray readable(QByteArray wire) { return wire.replace(kFreeQuery, "?
 // with the errors the window would have shown collected.
 struct RunRig {
     std::unique_ptr<Windows> w = createWindows();
-    MainWindow *f = w->Form1.get();
+    MainWindow *f = w->mainWindow.get();
     std::unique_ptr<RecordingPeer> peer = std::make_unique<RecordingPeer>();
     FakePump pump;
     QStringList errors;
@@ -62,14 +62,14 @@ struct RunRig {
 
     void openLink()
     {
-        f->AfComPort1->PortOpen(peer->slavePath());
+        f->serialPort->PortOpen(peer->slavePath());
         f->setComChecked(true);
     }
     // Selects rows a..b as a click on a and a shift-click on b would: the
     // focus item ends on b.
     void selectBlock(int a, int b)
     {
-        QItemSelectionModel *sel = f->ListBox1->selectionModel();
+        QItemSelectionModel *sel = f->commandListView->selectionModel();
         sel->clearSelection();
         for (int i = qMin(a, b); i <= qMax(a, b); ++i)
             sel->select(f->commandList().index(i), QItemSelectionModel::Select);

@@ -1,14 +1,14 @@
 // The port layer and the window's port controls over real pseudo-terminals.
-#include "app/led.h"
-#include "app/mainwindow.h"
-#include "app/startup.h"
 #include "common/errors.h"
 #include "common/pump.h"
 #include "plotter/afcomport.h"
-#include "plotter/portcombobox.h"
 #include "plotter/ptypeer.h"
-#include "plotter/serialsettingsdialog.h"
 #include "plotter/virtualplotter.h"
+#include "windows/led.h"
+#include "windows/mainwindow.h"
+#include "windows/portcombobox.h"
+#include "windows/serialsettingsdialog.h"
+#include "windows/startup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,7 +54,7 @@ QString writeError(int requested, int free)
 
 void chooseByTyping(MainWindow &f, const QString &text)
 {
-    QLineEdit *edit = f.AfPortComboBox1->lineEdit();
+    QLineEdit *edit = f.portPicker->lineEdit();
     edit->clear();
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
@@ -269,36 +269,36 @@ void TestAfComPort::replies()
     QFETCH(QString, final);
     PtyPeer peer;
     auto w = createWindows();
-    MainWindow &f = *w->Form1;
-    f.AfComPort1->PortOpen(peer.slavePath());
+    MainWindow &f = *w->mainWindow;
+    f.serialPort->PortOpen(peer.slavePath());
     for (int i = 0; i < pieces.size(); ++i) {
-        const QString before = f.Memo2->toPlainText();
+        const QString before = f.replyLog->toPlainText();
         QVERIFY(peer.write(pieces[i]));
-        QTRY_VERIFY(f.Memo2->toPlainText() != before);
+        QTRY_VERIFY(f.replyLog->toPlainText() != before);
         if (i == 0)
-            QCOMPARE(f.Memo2->toPlainText(), afterFirst);
+            QCOMPARE(f.replyLog->toPlainText(), afterFirst);
     }
     QTest::qWait(30);
-    QCOMPARE(f.Memo2->toPlainText(), final);
-    QCOMPARE(f.memo2Line(0), final.section(QLatin1Char('\n'), 0, 0));
-    f.AfComPort1->PortClose();
+    QCOMPARE(f.replyLog->toPlainText(), final);
+    QCOMPARE(f.replyLogLine(0), final.section(QLatin1Char('\n'), 0, 0));
+    f.serialPort->PortClose();
 }
 
 void TestAfComPort::repliesArriveOnlyInMessagePasses()
 {
     PtyPeer peer;
     auto w = createWindows();
-    MainWindow &f = *w->Form1;
-    f.AfComPort1->PortOpen(peer.slavePath());
+    MainWindow &f = *w->mainWindow;
+    f.serialPort->PortOpen(peer.slavePath());
     QVERIFY(peer.write("1024\r"));
     veldor::sleepMs(60); // the reply is in the kernel, but no message ran
-    QCOMPARE(f.Memo2->toPlainText(), QString());
-    for (int i = 0; i < 100 && f.Memo2->toPlainText().isEmpty(); ++i) {
+    QCOMPARE(f.replyLog->toPlainText(), QString());
+    for (int i = 0; i < 100 && f.replyLog->toPlainText().isEmpty(); ++i) {
         veldor::processMessages();
         veldor::sleepMs(5);
     }
-    QCOMPARE(f.memo2Line(0), QStringLiteral("1024"));
-    f.AfComPort1->PortClose();
+    QCOMPARE(f.replyLogLine(0), QStringLiteral("1024"));
+    f.serialPort->PortClose();
 }
 
 void TestAfComPort::typedPathOpensAndTicksCom()
@@ -306,40 +306,40 @@ void TestAfComPort::typedPathOpensAndTicksCom()
     ReportedErrors errors;
     PtyPeer peer;
     auto w = createWindows();
-    MainWindow &f = *w->Form1;
-    f.ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    MainWindow &f = *w->mainWindow;
+    f.commandListView->setSelectionMode(QAbstractItemView::SingleSelection);
     QVERIFY(!f.Com->isChecked());
     chooseByTyping(f, peer.slavePath());
     QVERIFY(f.Com->isChecked());
     QCOMPARE(f.StepDelayMs, 175);
-    QVERIFY(f.Timer1->isActive());
-    QCOMPARE(f.ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
-    QVERIFY(f.AfComPort1->isOpen());
-    QCOMPARE(f.AfComPort1->device(), peer.slavePath());
-    QCOMPARE(f.AfPortComboBox1->currentText(), peer.slavePath());
+    QVERIFY(f.lampTimer->isActive());
+    QCOMPARE(f.commandListView->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QVERIFY(f.serialPort->isOpen());
+    QCOMPARE(f.serialPort->device(), peer.slavePath());
+    QCOMPARE(f.portPicker->currentText(), peer.slavePath());
     // A pseudo-terminal has no modem lines: DTR and RTS show their
     // settings, the inputs stay dark, and nothing is reported.
     QTRY_COMPARE(lamps(f), (QList<bool>{true, false, false, true, false}));
     QTest::qWait(250);
     QCOMPARE(errors.messages, QStringList());
-    f.AfComPort1->PortSend("PU;");
+    f.serialPort->PortSend("PU;");
     QCOMPARE(peer.read(3), QByteArray("PU;"));
-    f.AfComPort1->PortClose();
+    f.serialPort->PortClose();
 }
 
 void TestAfComPort::comWithoutPortLightsDtrAndRtsOnly()
 {
     auto w = createWindows();
-    MainWindow &f = *w->Form1;
+    MainWindow &f = *w->mainWindow;
     f.Com->click();
     QVERIFY(f.Com->isChecked());
     QCOMPARE(f.StepDelayMs, 175);
     QTRY_COMPARE(lamps(f), (QList<bool>{true, false, false, true, false}));
-    QCOMPARE(sendError(*f.AfComPort1, "PU;"), writeError(3, 0));
+    QCOMPARE(sendError(*f.serialPort, "PU;"), writeError(3, 0));
     f.Com->click();
     QCOMPARE(f.StepDelayMs, 3);
     QCOMPARE(lamps(f), (QList<bool>{false, false, false, false, false}));
-    QVERIFY(!f.Timer1->isActive());
+    QVERIFY(!f.lampTimer->isActive());
     QTest::qWait(300);
     QCOMPARE(lamps(f), (QList<bool>{false, false, false, false, false}));
 }
@@ -348,57 +348,57 @@ void TestAfComPort::openFailureKeepsComTicked()
 {
     ReportedErrors errors;
     auto w = createWindows();
-    MainWindow &f = *w->Form1;
+    MainWindow &f = *w->mainWindow;
     chooseByTyping(f, QStringLiteral("/dev/ttyNOSUCH7"));
     QCOMPARE(errors.messages,
              QStringList{QStringLiteral("Can't open device /dev/ttyNOSUCH7: zařízení neexistuje; zkontrolujte, že je "
                                         "připojené a že je název správný")});
     QVERIFY(f.Com->isChecked());
-    QVERIFY(!f.AfComPort1->isOpen());
+    QVERIFY(!f.serialPort->isOpen());
 }
 
 void TestAfComPort::virtualPlotterThroughPicker()
 {
     ReportedErrors errors;
     auto w = createWindows();
-    MainWindow &f = *w->Form1;
-    PortComboBox *picker = f.AfPortComboBox1;
+    MainWindow &f = *w->mainWindow;
+    PortComboBox *picker = f.portPicker;
     const int index = picker->findText(QStringLiteral("Virtuální plotter"));
     QVERIFY(index >= 0);
     Q_EMIT picker->activated(index);
     QCOMPARE(errors.messages, QStringList());
     QVERIFY(f.Com->isChecked());
     QVERIFY(picker->virtualPlotter());
-    QVERIFY(f.AfComPort1->isOpen());
-    QCOMPARE(f.AfComPort1->device(), picker->virtualPlotter()->devicePath());
+    QVERIFY(f.serialPort->isOpen());
+    QCOMPARE(f.serialPort->device(), picker->virtualPlotter()->devicePath());
 
     // As the run loop asks: send the query, then let messages run in short
     // passes until line 0 is complete.
-    f.Memo2->clear();
-    f.AfComPort1->PortSend(escQuery('B'));
+    f.replyLog->clear();
+    f.serialPort->PortSend(escQuery('B'));
     veldor::sleepMs(30);
-    for (int i = 0; i < 200 && f.Memo2->blockCount() < 2; ++i) {
+    for (int i = 0; i < 200 && f.replyLog->blockCount() < 2; ++i) {
         veldor::processMessages();
         veldor::sleepMs(5);
     }
-    QCOMPARE(f.memo2Line(0), QStringLiteral("1024"));
-    f.AfComPort1->PortSend("PU0,0;");
+    QCOMPARE(f.replyLogLine(0), QStringLiteral("1024"));
+    f.serialPort->PortSend("PU0,0;");
     QTRY_COMPARE(picker->virtualPlotter()->receivedLog(), escQuery('B') + "PU0,0;");
 
     // The plotter goes away: told once, the port closed, sends refused.
     picker->virtualPlotter()->stop();
-    QTRY_VERIFY(!f.AfComPort1->isOpen());
+    QTRY_VERIFY(!f.serialPort->isOpen());
     QTRY_COMPARE(errors.messages.size(), 1);
     QTest::qWait(300);
     QCOMPARE(errors.messages.size(), 1);
-    QCOMPARE(sendError(*f.AfComPort1, "PU;"), writeError(3, 0));
+    QCOMPARE(sendError(*f.serialPort, "PU;"), writeError(3, 0));
 }
 
 void TestAfComPort::settingsDialog()
 {
     PtyPeer peer;
     auto w = createWindows();
-    MainWindow &f = *w->Form1;
+    MainWindow &f = *w->mainWindow;
     bool shown = false;
     auto answerDialog = [&](const QString &baud) {
         QTimer::singleShot(200, [&shown, baud] {
@@ -416,20 +416,20 @@ void TestAfComPort::settingsDialog()
     f.NastavCom->click();
     QTest::qWait(300);
     QVERIFY(!shown);
-    QCOMPARE(f.AfComPort1->settings(), AfComPort::Settings{});
+    QCOMPARE(f.serialPort->settings(), AfComPort::Settings{});
 
-    f.AfComPort1->PortOpen(peer.slavePath());
+    f.serialPort->PortOpen(peer.slavePath());
     answerDialog(QStringLiteral("19200"));
     f.NastavCom->click();
     QVERIFY(shown);
     AfComPort::Settings expected;
     expected.baudRate = 19200;
     expected.parity = QSerialPort::EvenParity;
-    QCOMPARE(f.AfComPort1->settings(), expected);
+    QCOMPARE(f.serialPort->settings(), expected);
     // Still a working link after the settings were applied.
-    f.AfComPort1->PortSend("PU;");
+    f.serialPort->PortSend("PU;");
     QCOMPARE(peer.read(3), QByteArray("PU;"));
-    f.AfComPort1->PortClose();
+    f.serialPort->PortClose();
 }
 
 void TestAfComPort::settingsDialogRoundTrip()

@@ -4,7 +4,7 @@
 #include "plotrig.h"
 
 #include "document/documentsupport.h"
-#include "plotter/bufferwindow.h"
+#include "windows/bufferwindow.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -100,12 +100,12 @@ void TestEndToEnd::streamingKeepsThePlotterBusy()
     plotter.start();
     ErrorBoundary::setReporter([](const QString &m) { QFAIL(qPrintable(m)); });
     const auto windows = createWindows();
-    MainWindow &f = *windows->Form1;
+    MainWindow &f = *windows->mainWindow;
     f.LoadFile(QStringLiteral(VELDOR_FIXTURES "/sample.plt"));
-    windows->Form6->Streaming->setChecked(true);
-    f.AfComPort1->PortOpen(plotter.devicePath());
+    windows->bufferWindow->Streaming->setChecked(true);
+    f.serialPort->PortOpen(plotter.devicePath());
     f.setComChecked(true);
-    f.ListBox1->selectionModel()->setCurrentIndex(f.commandList().index(0), QItemSelectionModel::ClearAndSelect);
+    f.commandListView->selectionModel()->setCurrentIndex(f.commandList().index(0), QItemSelectionModel::ClearAndSelect);
 
     f.PlotterClick();
     QTRY_VERIFY_WITH_TIMEOUT(!f.Running, 120000);
@@ -126,7 +126,7 @@ void TestEndToEnd::streamingKeepsThePlotterBusy()
     const VirtualPlotter::Timing t = plotter.timing();
     QVERIFY2(t.idleSeconds <= 0.15 * t.workSeconds,
              qPrintable(QStringLiteral("idle %1 s of %2 s").arg(t.idleSeconds).arg(t.workSeconds)));
-    QCOMPARE(f.ListBox1->currentIndex().row(), lines.size() - 1);
+    QCOMPARE(f.commandListView->currentIndex().row(), lines.size() - 1);
 }
 
 QTEST_MAIN(TestEndToEnd)

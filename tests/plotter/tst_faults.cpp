@@ -3,7 +3,7 @@
 // holds every line sent exactly once, in order, with nothing after the fault.
 #include "runsupport.h"
 
-#include "plotter/bufferwindow.h"
+#include "windows/bufferwindow.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -50,7 +50,7 @@ void TestFaults::cleanup() { r.reset(); }
 void TestFaults::checkSettled()
 {
     QVERIFY(!f->Running);
-    QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(f->commandListView->selectionMode(), QAbstractItemView::ExtendedSelection);
     const QByteArray before = r->wire();
     r->pump.onPass = nullptr;
     for (int i = 0; i < 5; ++i)
@@ -97,7 +97,7 @@ void TestFaults::badReplies()
 void TestFaults::lateReplyEndsTheRun()
 {
     r->openLink();
-    const int timeout = r->w->Form6->replyTimeoutMs();
+    const int timeout = r->w->bufferWindow->replyTimeoutMs();
     auto askedAt = std::make_shared<qint64>(-1);
     r->pump.onPass = [this, askedAt, timeout] {
         if (r->peer->readSent().contains(kFreeQuery))
@@ -131,7 +131,7 @@ void TestFaults::peerVanishingMidRun()
     QCOMPARE(r->errors.size(), 1);
     QVERIFY2(r->errors.first().contains(r->peer->slavePath()), qPrintable(r->errors.first()));
     QCOMPARE(readable(r->peer->log()), QByteArray("?PA0,0;?PA1,1;"));
-    QVERIFY(!f->AfComPort1->isOpen());
+    QVERIFY(!f->serialPort->isOpen());
     QVERIFY(!f->Running);
     // Later sends fail as on a closed port.
     r->errors.clear();
@@ -190,7 +190,7 @@ void TestFaults::heldPlotterWaitsUntilStop()
     const QByteArray wire = r->wire();
     QVERIFY(wire.startsWith("?PA0,0;??"));
     QVERIFY(!wire.contains("PA1,1;"));
-    QCOMPARE(f->ListBox1->currentIndex().row(), 0);
+    QCOMPARE(f->commandListView->currentIndex().row(), 0);
     // The window says what the run waits for, and forgets it at the end.
     QCOMPARE(*shown, QStringLiteral("čekám na místo v bufferu plotteru: volných 100 bajtů, práh 960"));
     QVERIFY(f->statusBar()->currentMessage().isEmpty());
@@ -200,7 +200,7 @@ void TestFaults::heldPlotterWaitsUntilStop()
 void TestFaults::babblingPlotterIsBounded()
 {
     // Noise without a line break, half a megabyte of it while the run waits.
-    r->w->Form6->ReplyTimeout->setValue(10000);
+    r->w->bufferWindow->ReplyTimeout->setValue(10000);
     r->openLink();
     r->pump.onPass = [this] {
         r->peer->readSent();
@@ -211,8 +211,8 @@ void TestFaults::babblingPlotterIsBounded()
 
     QCOMPARE(r->errors, QStringList{QStringLiteral("Plotter neodpovídá")});
     QCOMPARE(r->wire(), QByteArray("?"));
-    QVERIFY2(f->Memo2->toPlainText().size() <= 64 * 1024, qPrintable(QString::number(f->Memo2->toPlainText().size())));
-    QVERIFY(f->Memo2->toPlainText().size() >= 32 * 1024); // the latest noise is still shown
+    QVERIFY2(f->replyLog->toPlainText().size() <= 64 * 1024, qPrintable(QString::number(f->replyLog->toPlainText().size())));
+    QVERIFY(f->replyLog->toPlainText().size() >= 32 * 1024); // the latest noise is still shown
     checkSettled();
 }
 

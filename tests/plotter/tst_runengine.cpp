@@ -76,7 +76,7 @@ struct EngineRig {
     {
         Pump::setInstance(&pump);
         ErrorBoundary::setReporter([this](const QString &m) { errors << m; });
-        in.FormCreate(Qt::white);
+        in.startAfresh(Qt::white);
         QObject::connect(&engine, &RunEngine::finished, &engine, [this](RunEngine::End end) {
             ends << end;
             endedAtMs = pump.clockMs;

@@ -1,14 +1,14 @@
 // The run, the step, Stop, the pen controls, Clear and the status query,
 // driven through the time seam against a pseudo-terminal peer that plays
 // the plotter as each test wants.
-#include "app/mainwindow.h"
-#include "app/startup.h"
 #include "common/errors.h"
 #include "document/commandlist.h"
 #include "plotter/afcomport.h"
-#include "plotter/bufferwindow.h"
-#include "plotter/querywindow.h"
 #include "plotter/statusquery.h"
+#include "windows/bufferwindow.h"
+#include "windows/mainwindow.h"
+#include "windows/querywindow.h"
+#include "windows/startup.h"
 #include "runsupport.h"
 
 #include <QCheckBox>
@@ -27,7 +27,7 @@ using namespace veldor::test;
 
 namespace {
 
-void spinText(BufferWindow &b, const QString &text) { b.SpinEdit1->findChild<QLineEdit *>()->setText(text); }
+void spinText(BufferWindow &b, const QString &text) { b.thresholdBox->findChild<QLineEdit *>()->setText(text); }
 
 } // namespace
 
@@ -103,12 +103,12 @@ void TestRunLoop::rangeRule()
     QList<QPair<QAbstractItemView::SelectionMode, qsizetype>> duringRun;
     r->answerQueries({"1024\r"}, [&] {
         if (f->Running)
-            duringRun.append({f->ListBox1->selectionMode(), f->ListBox1->selectionModel()->selectedRows().size()});
+            duringRun.append({f->commandListView->selectionMode(), f->commandListView->selectionModel()->selectedRows().size()});
     });
     if (from >= 0)
         r->selectBlock(from, to);
     else
-        f->ListBox1->selectionModel()->setCurrentIndex(f->commandList().index(2), QItemSelectionModel::Clear);
+        f->commandListView->selectionModel()->setCurrentIndex(f->commandList().index(2), QItemSelectionModel::Clear);
 
     QVERIFY2(r->press(f->Plotter), r->stuck());
     r->peer->readSent();
@@ -123,11 +123,11 @@ void TestRunLoop::rangeRule()
         want += "?PA" + QByteArray::number(i) + ',' + QByteArray::number(i) + ';';
     QCOMPARE(readable(r->peer->log()), want);
     QVERIFY(r->errors.isEmpty());
-    QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
-    QVERIFY(f->ListBox1->selectionModel()->selectedRows().isEmpty());
+    QCOMPARE(f->commandListView->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QVERIFY(f->commandListView->selectionModel()->selectedRows().isEmpty());
     if (!expected.isEmpty())
-        QCOMPARE(f->ListBox1->currentIndex().row(), expected.last());
-    QCOMPARE(f->Label21->text(), QStringLiteral("Vst. buffer"));
+        QCOMPARE(f->commandListView->currentIndex().row(), expected.last());
+    QCOMPARE(f->errorLabel->text(), QStringLiteral("Vst. buffer"));
 }
 
 void TestRunLoop::negativeStartReportsListIndex()
@@ -142,22 +142,22 @@ void TestRunLoop::negativeStartReportsListIndex()
     QCOMPARE(r->errors, QStringList{QStringLiteral("List index out of bounds (-1)")});
     QCOMPARE(r->peer->readSent(), QByteArray());
     // Back in multi-selection, so that the next run works.
-    QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(f->commandListView->selectionMode(), QAbstractItemView::ExtendedSelection);
     QVERIFY(!f->Running);
 }
 
 void TestRunLoop::comUntickedSendsNothingAndPauses3ms()
 {
     f->commandList().setItems(numberedLines(5));
-    f->AfComPort1->PortOpen(r->peer->slavePath());
-    f->Memo2->setPlainText(QStringLiteral("kept"));
+    f->serialPort->PortOpen(r->peer->slavePath());
+    f->replyLog->setPlainText(QStringLiteral("kept"));
     r->selectBlock(0, 0);
     r->pump.pauses.clear();
 
     QVERIFY2(r->press(f->Plotter), r->stuck());
 
     QCOMPARE(r->peer->readSent(), QByteArray());
-    QCOMPARE(f->Memo2->toPlainText(), QStringLiteral("kept"));
+    QCOMPARE(f->replyLog->toPlainText(), QStringLiteral("kept"));
     QCOMPARE(r->pump.pauses, QList<int>(5, 3));
     QCOMPARE(f->interpreter().CurrentIndex, 5);
 }
@@ -192,7 +192,7 @@ void TestRunLoop::wireOfLines()
 
     QCOMPARE(r->wire(), wire);
     QCOMPARE(r->errors, error.isEmpty() ? QStringList() : QStringList{error});
-    QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(f->commandListView->selectionMode(), QAbstractItemView::ExtendedSelection);
 }
 
 void TestRunLoop::queryRepeatsUntilThresholdReached()
@@ -208,7 +208,7 @@ void TestRunLoop::queryRepeatsUntilThresholdReached()
     QVERIFY2(r->errors.isEmpty(), qPrintable(r->errors.join('\n')));
     QCOMPARE(readable(r->peer->log()), QByteArray("??PA0,0;??PA1,1;"));
     // The threshold is read afresh at every comparison.
-    r->w->Form6->SpinEdit1->setValue(1024);
+    r->w->bufferWindow->thresholdBox->setValue(1024);
     r->peer->clearLog();
     r->answerQueries({"1000\r", "1024\r"});
     r->selectBlock(1, 1);
@@ -257,10 +257,10 @@ void TestRunLoop::incompleteOrBadReplies()
 
     QCOMPARE(r->errors, error.isEmpty() ? QStringList() : QStringList{error});
     QCOMPARE(r->peer->log().contains("PA0,0;"), sent);
-    QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(f->commandListView->selectionMode(), QAbstractItemView::ExtendedSelection);
     QVERIFY(!f->Running);
     if (error == QStringLiteral("Plotter neodpovídá"))
-        QVERIFY(r->pump.clockMs >= r->w->Form6->replyTimeoutMs());
+        QVERIFY(r->pump.clockMs >= r->w->bufferWindow->replyTimeoutMs());
 }
 
 void TestRunLoop::stopDuringWaitSendsNothingMore()
@@ -286,8 +286,8 @@ void TestRunLoop::stopDuringWaitSendsNothingMore()
 
     QVERIFY2(r->errors.isEmpty(), qPrintable(r->errors.join('\n')));
     QCOMPARE(readable(r->peer->log()), QByteArray("?PA5,5;?"));
-    QCOMPARE(f->ListBox1->currentIndex().row(), 5);
-    QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(f->commandListView->currentIndex().row(), 5);
+    QCOMPARE(f->commandListView->selectionMode(), QAbstractItemView::ExtendedSelection);
     QVERIFY(!f->Running);
 }
 
@@ -305,7 +305,7 @@ void TestRunLoop::stopBetweenLinesKeepsFocusOnLastHighlighted()
     QVERIFY2(r->press(f->Plotter), r->stuck());
     QCOMPARE(r->wire(), QByteArray("?PA2,2;?PA3,3;?PA4,4;"));
     // The line highlighted when Stop came keeps the focus frame.
-    QCOMPARE(f->ListBox1->currentIndex().row(), 3);
+    QCOMPARE(f->commandListView->currentIndex().row(), 3);
     QCOMPARE(f->interpreter().CurrentIndex, 3);
     QVERIFY(f->StopRequested);
 }
@@ -323,10 +323,10 @@ void TestRunLoop::noRunInsideARun()
         f->Krok->click();
         f->LoadFile(QStringLiteral(VELDOR_FIXTURES "/sample.plt"));
         f->Nahradit->click();
-        f->Edit1->setText(QStringLiteral("PU;"));
-        f->Edit1KeyPress(13);
-        f->ListBox1DblClick();
-        f->Memo1DblClick();
+        f->lineEdit->setText(QStringLiteral("PU;"));
+        f->onLineEditKey(13);
+        f->onListDoubleClicked();
+        f->onTextViewDoubleClicked();
     });
 
     QVERIFY2(r->press(f->Plotter), r->stuck());
@@ -341,7 +341,7 @@ void TestRunLoop::clearDuringTheWaitAsksAgain()
     f->commandList().setItems(numberedLines(2));
     r->openLink();
     r->selectBlock(0, 0);
-    // Clear pressed just after the first reply reached Memo2: the reply is
+    // Clear pressed just after the first reply reached replyLog: the reply is
     // wiped, and the run must not wait for it in vain.
     auto cleared = std::make_shared<bool>(false);
     r->answerQueries({"1024\r"}, [this, cleared] {
@@ -376,7 +376,7 @@ void TestRunLoop::closeDuringRunEndsAfterTheLine()
     QCOMPARE(r->wire(), QByteArray("?PA0,0;?PA1,1;"));
     QVERIFY(r->errors.isEmpty());
     QVERIFY(!f->Running);
-    QVERIFY(!f->AfComPort1->isOpen());
+    QVERIFY(!f->serialPort->isOpen());
 }
 
 void TestRunLoop::noPortOpenFailsBeforeTheFirstLine()
@@ -388,9 +388,9 @@ void TestRunLoop::noPortOpenFailsBeforeTheFirstLine()
     QVERIFY2(r->press(f->Plotter), r->stuck());
 
     QCOMPARE(r->errors, QStringList{QStringLiteral("AfComPort1 - Write data error [requested: 4, free: 0]")});
-    QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(f->commandListView->selectionMode(), QAbstractItemView::ExtendedSelection);
     // The next run works once the port is there.
-    f->AfComPort1->PortOpen(r->peer->slavePath());
+    f->serialPort->PortOpen(r->peer->slavePath());
     r->answerQueries({"1024\r"});
     r->selectBlock(2, 2);
     QVERIFY2(r->press(f->Plotter), r->stuck());
@@ -404,8 +404,8 @@ void TestRunLoop::streamingFromTheBufferWindow()
     f->commandList().setItems(lines);
     r->openLink();
     r->selectBlock(0, 0);
-    QVERIFY(!r->w->Form6->Streaming->isChecked());
-    r->w->Form6->Streaming->setChecked(true);
+    QVERIFY(!r->w->bufferWindow->Streaming->isChecked());
+    r->w->bufferWindow->Streaming->setChecked(true);
     // Room for a few dozen lines at a time. The status query mid-stream
     // would mix its answers with the stream's.
     auto asked = std::make_shared<bool>(false);
@@ -425,8 +425,8 @@ void TestRunLoop::streamingFromTheBufferWindow()
     QVERIFY2(wire.count('?') > 4, wire.constData());
     QCOMPARE(QByteArray(wire).replace(kSizeQuery, "").replace("?", ""), lines.join());
     QVERIFY2(r->errors.isEmpty(), qPrintable(r->errors.join('\n')));
-    QCOMPARE(f->ListBox1->currentIndex().row(), 199);
-    QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(f->commandListView->currentIndex().row(), 199);
+    QCOMPARE(f->commandListView->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(f->interpreter().CurrentIndex, 200);
 }
 
@@ -439,11 +439,11 @@ void TestRunLoop::stepWalksDownAndStopsAtTheEnd()
     r->pump.pauses.clear();
 
     f->Krok->click();
-    QCOMPARE(f->ListBox1->currentIndex().row(), 2);
+    QCOMPARE(f->commandListView->currentIndex().row(), 2);
     f->Krok->click();
     // Past the last line nothing is focused and nothing selected.
-    QVERIFY(!f->ListBox1->currentIndex().isValid());
-    QVERIFY(f->ListBox1->selectionModel()->selectedRows().isEmpty());
+    QVERIFY(!f->commandListView->currentIndex().isValid());
+    QVERIFY(f->commandListView->selectionModel()->selectedRows().isEmpty());
     f->Krok->click();
     f->Krok->click();
 
@@ -458,7 +458,7 @@ void TestRunLoop::stepWalksDownAndStopsAtTheEnd()
     r->selectBlock(0, 0);
     f->Krok->click();
     QCOMPARE(r->errors, QStringList{QStringLiteral("'1x' is not a valid integer value")});
-    QCOMPARE(f->ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(f->commandListView->selectionMode(), QAbstractItemView::ExtendedSelection);
 }
 
 void TestRunLoop::stepPastTheEndSurvivesAFocusChange()
@@ -471,15 +471,15 @@ void TestRunLoop::stepPastTheEndSurvivesAFocusChange()
     // The focus is elsewhere, so the step's move of the focus to the list
     // is a real change: a list without a current item makes its first line
     // current when it gets the focus.
-    f->Edit1->setFocus();
-    QTRY_VERIFY(f->Edit1->hasFocus());
+    f->lineEdit->setFocus();
+    QTRY_VERIFY(f->lineEdit->hasFocus());
 
     f->Krok->click();
-    QTRY_VERIFY(f->ListBox1->hasFocus());
+    QTRY_VERIFY(f->commandListView->hasFocus());
     f->Krok->click();
 
     QCOMPARE(r->peer->readSent(), QByteArray("PA2,2;"));
-    QVERIFY(!f->ListBox1->currentIndex().isValid());
+    QVERIFY(!f->commandListView->currentIndex().isValid());
     QVERIFY(r->errors.isEmpty());
 }
 
@@ -504,7 +504,7 @@ void TestRunLoop::penButtons()
     QFETCH(int, button);
     QFETCH(QByteArray, wire);
     QFETCH(bool, penAfter);
-    f->AfComPort1->PortOpen(r->peer->slavePath());
+    f->serialPort->PortOpen(r->peer->slavePath());
     f->setComChecked(com);
     f->setPenChecked(penDown);
     r->peer->readSent();
@@ -536,20 +536,20 @@ void TestRunLoop::clearSends()
     QFETCH(bool, com);
     QFETCH(bool, penDown);
     QFETCH(QByteArray, wire);
-    f->AfComPort1->PortOpen(r->peer->slavePath());
+    f->serialPort->PortOpen(r->peer->slavePath());
     f->setComChecked(com);
     f->PenButtons[3]->click();
     f->setPenChecked(penDown);
-    f->Memo2->setPlainText(QStringLiteral("960"));
+    f->replyLog->setPlainText(QStringLiteral("960"));
     r->peer->readSent();
 
     f->Clear->click();
 
     QCOMPARE(r->peer->readSent(), wire);
     QVERIFY(f->Pen->isChecked());
-    QVERIFY(f->Memo2->toPlainText().isEmpty());
+    QVERIFY(f->replyLog->toPlainText().isEmpty());
     QCOMPARE(f->StepDelayMs, com ? 175 : 3);
-    QCOMPARE(f->Timer1->isActive(), com);
+    QCOMPARE(f->lampTimer->isActive(), com);
     for (QPushButton *b : f->PenButtons)
         QVERIFY(b->isEnabled());
     QCOMPARE(f->canvas().penColor(), QColor(Qt::black));
@@ -562,7 +562,7 @@ void TestRunLoop::clearSends()
 void TestRunLoop::queryDecoding_data()
 {
     QTest::addColumn<QStringList>("replies");
-    QTest::addColumn<QStringList>("labels"); // Label1..Label9
+    QTest::addColumn<QStringList>("labels"); // the query window's nine lines
     const QString connected = QStringLiteral("    PLOTTER PŘIPOJEN:      ");
     QTest::newRow("idle plotter")
         << QStringList{"0", "8", "1024", "1024"}
@@ -651,11 +651,11 @@ void TestRunLoop::queryWindowFromReplies()
 
     QCOMPARE(r->peer->log(), QByteArray("\x1b.E:\x1b.O:\x1b.L:\x1b.B:"));
     QVERIFY(f->PlotterAnswered);
-    QVERIFY(r->w->Form5->isVisible());
-    QCOMPARE(r->w->Form5->label(2)->text(), QStringLiteral("Kód technické chyby je 0:"));
-    QCOMPARE(r->w->Form5->label(9)->text(), QStringLiteral(" Volné místo ve vstupním bufferu: 1024"));
-    QCOMPARE(f->Label21->text(), QStringLiteral("Error"));
-    QCOMPARE(f->Label24->text(), QStringLiteral("Vol. bufferu"));
+    QVERIFY(r->w->queryWindow->isVisible());
+    QCOMPARE(r->w->queryWindow->label(2)->text(), QStringLiteral("Kód technické chyby je 0:"));
+    QCOMPARE(r->w->queryWindow->label(9)->text(), QStringLiteral(" Volné místo ve vstupním bufferu: 1024"));
+    QCOMPARE(f->errorLabel->text(), QStringLiteral("Error"));
+    QCOMPARE(f->bufferFreeLabel->text(), QStringLiteral("Vol. bufferu"));
 
     // Two answers only: the plotter counts as silent.
     answers->append({"0\r", "8\r"});
@@ -663,13 +663,13 @@ void TestRunLoop::queryWindowFromReplies()
     pending->clear();
     f->Dotaz->click();
     QVERIFY(!f->PlotterAnswered);
-    QCOMPARE(r->w->Form5->label(1)->text(), QStringLiteral("PLOTTER NEODPOVÍDÁ!"));
-    QVERIFY(r->w->Form5->label(2)->text().isEmpty());
+    QCOMPARE(r->w->queryWindow->label(1)->text(), QStringLiteral("PLOTTER NEODPOVÍDÁ!"));
+    QVERIFY(r->w->queryWindow->label(2)->text().isEmpty());
 }
 
 void TestRunLoop::bufferWindowBounds()
 {
-    BufferWindow &b = *r->w->Form6;
+    BufferWindow &b = *r->w->bufferWindow;
     QCOMPARE(b.threshold(), 960);
     for (const char *typed : {"2000", "30"}) {
         spinText(b, QString::fromLatin1(typed));

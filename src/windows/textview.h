@@ -1,0 +1,85 @@
+#pragma once
+
+#include "document/textdocument.h"
+
+#include <QAbstractScrollArea>
+
+namespace veldor {
+
+// The command list as editable free text (textView). It paints only the lines
+// and columns in sight, straight from the packed document, so a text of
+// millions of lines or a line of megabytes opens, scrolls and takes a key
+// as fast as a short one. One cell per byte in a fixed-pitch font; a tab
+// is typed into the text (not a move to the next control) and shown as a
+// blank cell, other control bytes as "·".
+class TextView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit TextView(QWidget *parent = nullptr);
+
+    TextDocument &document() { return m_doc; }
+    const TextDocument &document() const { return m_doc; }
+
+    void setFromList(const PackedLines &items);
+    void setPlainText(const QString &text);
+    QString toPlainText() const;
+    void clear() { setPlainText({}); }
+
+    // Offsets into the text, one character per line break.
+    qint64 cursorPosition() const { return m_cursor; }
+    qint64 selectionStart() const { return std::min(m_anchor, m_cursor); }
+    qint64 selectionEnd() const { return std::max(m_anchor, m_cursor); }
+    QString selectedText() const;
+    // Selects from anchor to cursor (the caret) and brings the caret in sight.
+    void setSelection(qint64 anchor, qint64 cursor);
+    void moveCursorToStart() { setSelection(0, 0); }
+    // Replaces the selection by text, as typing does; the caret ends behind it.
+    void insertText(const QString &text);
+
+    // A line edit of the command list applied to the same line here; the
+    // caret stays on its line.
+    void insertLine(int index, QByteArrayView text);
+    void removeLine(int index);
+    void replaceLine(int index, QByteArrayView text);
+
+    void scrollToTop();
+
+Q_SIGNALS:
+    // The text was changed by the user or by a line edit.
+    void textEdited();
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    int visibleLines() const;
+    int visibleColumns() const;
+    void updateScrollBars();
+    void ensureCursorVisible();
+    qint64 offsetAtPoint(const QPoint &p) const;
+    void moveCursor(qint64 offset, bool keepAnchor);
+    void replaceSelection(QByteArrayView bytes);
+    void afterLineEdit();
+    void copySelection() const;
+
+    TextDocument m_doc;
+    qint64 m_anchor = 0;
+    qint64 m_cursor = 0;
+    // The column the caret keeps while moving up and down.
+    qsizetype m_goalColumn = -1;
+    int m_charWidth = 8;
+    int m_lineHeight = 16;
+};
+
+} // namespace veldor
