@@ -1,5 +1,8 @@
 #include "document/documentstate.h"
 
+#include "document/commandlist.h"
+#include "document/textdocument.h"
+
 namespace veldor {
 
 void DocumentState::loaded(const QString &fileName)
@@ -14,6 +17,11 @@ void DocumentState::setLineAction(LineAction action)
         return;
     m_lineAction = action;
     Q_EMIT lineActionChanged(action);
+}
+
+QByteArray DocumentState::bytesToSave(const CommandList &list, const TextDocument &text) const
+{
+    return m_view == View::Text ? text.bytes() : list.text();
 }
 
 } // namespace veldor

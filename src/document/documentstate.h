@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
 namespace veldor {
+
+class CommandList;
+class TextDocument;
 
 // What the main window knows about the document apart from its lines: the
 // file it came from, whether it was edited since, and what the line button
@@ -17,6 +21,10 @@ public:
     enum class LineAction { Replace, Delete };
     Q_ENUM(LineAction)
 
+    // Which of the two forms of the document is shown, and so is the
+    // document: the list of lines, or the free text made from it.
+    enum class View { List, Text };
+
     using QObject::QObject;
 
     // The absolute name of the last loaded file; empty before the first.
@@ -24,6 +32,10 @@ public:
     // The list or the text was edited since the last load or save.
     bool edited() const { return m_edited; }
     LineAction lineAction() const { return m_lineAction; }
+    View view() const { return m_view; }
+    void setView(View view) { m_view = view; }
+    // What Save writes: the form shown, each line followed by CR LF.
+    QByteArray bytesToSave(const CommandList &list, const TextDocument &text) const;
 
     // A load begins: whatever it replaces is gone, edited or not.
     void beginLoad() { m_edited = false; }
@@ -40,6 +52,7 @@ private:
     QString m_fileName;
     bool m_edited = false;
     LineAction m_lineAction = LineAction::Replace;
+    View m_view = View::List;
 };
 
 } // namespace veldor

@@ -149,12 +149,9 @@ int MainWindow::currentLineIndex() const
     return i.isValid() ? i.row() : -1;
 }
 
-bool MainWindow::textViewShown() const { return !textView->isHidden(); }
+bool MainWindow::textViewShown() const { return m_document.view() == DocumentState::View::Text; }
 
-QByteArray MainWindow::documentBytes() const
-{
-    return textViewShown() ? textView->document().bytes() : m_commandList->text();
-}
+QByteArray MainWindow::documentBytes() const { return m_document.bytesToSave(*m_commandList, textView->document()); }
 
 bool MainWindow::confirmDiscardEdits()
 {
@@ -379,6 +376,7 @@ void MainWindow::showTextView()
         textView->setFromList(m_commandList->packed());
     commandListView->hide();
     textView->show();
+    m_document.setView(DocumentState::View::Text);
 }
 
 void MainWindow::onListDoubleClicked()
@@ -401,6 +399,7 @@ void MainWindow::onTextViewDoubleClicked()
     // after a load, so a step or an edit has a line to work on.
     commandListView->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
     textView->hide();
+    m_document.setView(DocumentState::View::List);
     // The hidden text is made afresh when shown again; its memory goes now.
     textView->clear();
     commandListView->show();

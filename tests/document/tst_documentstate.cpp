@@ -1,4 +1,6 @@
+#include "document/commandlist.h"
 #include "document/documentstate.h"
+#include "document/textdocument.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -12,6 +14,7 @@ private Q_SLOTS:
     void editedFlagFollowsLoadEditSave();
     void failedLoadKeepsTheFileName();
     void lineActionChangesAreSignalledOnce();
+    void saveWritesTheFormShown();
 };
 
 void DocumentStateTest::editedFlagFollowsLoadEditSave()
@@ -58,6 +61,23 @@ void DocumentStateTest::lineActionChangesAreSignalledOnce()
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.at(0).at(0).value<DocumentState::LineAction>(), DocumentState::LineAction::Delete);
     QCOMPARE(spy.at(1).at(0).value<DocumentState::LineAction>(), DocumentState::LineAction::Replace);
+}
+
+void DocumentStateTest::saveWritesTheFormShown()
+{
+    // While the text is shown it is the document, and it may differ from
+    // the list it was made from; back in the list the list is saved again.
+    CommandList list;
+    list.setItems({"IN;", "SP1;"});
+    TextDocument text;
+    text.setFromList(list.packed());
+    text.replaceLine(1, "SP2;");
+    DocumentState state;
+    QCOMPARE(state.bytesToSave(list, text), QByteArray("IN;\r\nSP1;\r\n"));
+    state.setView(DocumentState::View::Text);
+    QCOMPARE(state.bytesToSave(list, text), QByteArray("IN;\r\nSP2;\r\n"));
+    state.setView(DocumentState::View::List);
+    QCOMPARE(state.bytesToSave(list, text), QByteArray("IN;\r\nSP1;\r\n"));
 }
 
 QTEST_GUILESS_MAIN(DocumentStateTest)
