@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/documentstate.h"
 #include "interpreter/canvas.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/interpreterhost.h"
@@ -189,7 +190,8 @@ public:
     // text view, each line followed by CR LF.
     QByteArray documentBytes() const;
     // The list or the text was edited since the last load or save.
-    bool documentEdited() const { return m_documentEdited; }
+    bool documentEdited() const { return m_document.edited(); }
+    DocumentState &documentState() { return m_document; }
     // Before an edited document is replaced or the window closes: asks
     // "Uložit změny?" and saves when told to. False when the user cancels
     // (or the save dialog is cancelled).
@@ -280,7 +282,6 @@ private:
     QByteArray lineEditBytes() const;
     QByteArray m_lineEditFullLine;
     QString m_lineEditShown;
-    bool m_documentEdited = false;
     void startProgress(const QString &caption, qint64 total);
     void showProgress(qint64 done);
     void stopProgress();
@@ -296,8 +297,9 @@ private:
     HelpWindow *m_help = nullptr;
     QueryWindow *m_query = nullptr;
     BufferWindow *m_buffer = nullptr;
-    // The file name openDialog holds: the last loaded file.
-    QString m_openFileName;
+    // The file name (the one openDialog holds), the edited flag and the
+    // line button's action.
+    DocumentState m_document;
     int m_progressShift = 0;
     bool m_listKeyPressed = false;
     // Owns the document's event hooks and is the context of its list

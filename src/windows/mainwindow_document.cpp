@@ -33,8 +33,11 @@ namespace veldor {
 
 namespace {
 
-const QString kDelete = QStringLiteral("Vymaž");
-const QString kReplace = QStringLiteral("Nahraď");
+// The line button's caption says what it does.
+QString lineActionCaption(DocumentState::LineAction action)
+{
+    return action == DocumentState::LineAction::Delete ? QStringLiteral("Vymaž") : QStringLiteral("Nahraď");
+}
 
 // Turns chosen events of a widget into handler calls. The callback says
 // whether the event is consumed.
@@ -91,7 +94,10 @@ void MainWindow::connectDocumentHandlers()
     connect(Nahradit, &QPushButton::clicked, this, ErrorBoundary::guard([this] { NahraditClick(); }));
     connect(replaceAction, &QAction::triggered, this, ErrorBoundary::guard([this] { onReplaceMenu(); }));
     connect(lineEdit, &QLineEdit::returnPressed, this, ErrorBoundary::guard([this] { onLineEditKey(13); }));
-    connect(textView, &TextView::textEdited, this, [this] { m_documentEdited = true; });
+    connect(textView, &TextView::textEdited, &m_document, &DocumentState::markEdited);
+    Nahradit->setText(lineActionCaption(m_document.lineAction()));
+    connect(&m_document, &DocumentState::lineActionChanged, Nahradit,
+            [this](DocumentState::LineAction action) { Nahradit->setText(lineActionCaption(action)); });
 
     // A click on a line, or the focus item moved with the keyboard. Lines
     // highlighted by a run do not count.
@@ -143,16 +149,13 @@ int MainWindow::currentLineIndex() const
     return i.isValid() ? i.row() : -1;
 }
 
-bool MainWindow::textViewShown() const { return !textView->isHidden(); }
+bool MainWindow::textViewShown() const { return m_document.view() == DocumentState::View::Text; }
 
-QByteArray MainWindow::documentBytes() const
-{
-    return textViewShown() ? textView->document().bytes() : m_commandList->text();
-}
+QByteArray MainWindow::documentBytes() const { return m_document.bytesToSave(*m_commandList, textView->document()); }
 
 bool MainWindow::confirmDiscardEdits()
 {
-    if (!m_documentEdited)
+    if (!m_document.edited())
         return true;
     QMessageBox box(QMessageBox::Question, windowTitle(), QStringLiteral("Uložit změny?"), QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("SaveChanges"));
@@ -197,10 +200,10 @@ void MainWindow::loadChosenFile(const QString &chosen)
     commandListView->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
     m_commandList->clear();
     textView->clear();
-    m_documentEdited = false;
+    m_document.beginLoad();
     const QString fileName = QFileInfo(chosen).absoluteFilePath();
     SourceText = readPlotFile(fileName);
-    m_openFileName = fileName;
+    m_document.loaded(fileName);
     setLineEditText(fileName);
     cleanLoadedText();
     splitIntoLines();
@@ -208,7 +211,8 @@ void MainWindow::loadChosenFile(const QString &chosen)
     if (textViewShown())
         textView->setFromList(m_commandList->packed());
     textView->moveCursorToStart();
-    m_documentEdited = false;
+    // The text made afresh is the file as loaded, not an edit of it.
+    m_document.loaded(fileName);
 }
 
 // The bar's range is an int; a file beyond 2 GB is shown in coarser steps.
@@ -265,7 +269,7 @@ void MainWindow::splitIntoLines()
 void MainWindow::SaveAsClick()
 {
     saveDocument();
-    setLineEditText(m_openFileName);
+    setLineEditText(m_document.fileName());
 }
 
 bool MainWindow::saveDocument()
@@ -273,7 +277,7 @@ bool MainWindow::saveDocument()
     if (saveDialog->exec() != QDialog::Accepted || saveDialog->selectedFiles().isEmpty())
         return false;
     writePlotFile(saveDialog->selectedFiles().constFirst(), documentBytes());
-    m_documentEdited = false;
+    m_document.saved();
     return true;
 }
 
@@ -312,14 +316,14 @@ QByteArray MainWindow::lineEditBytes() const
 void MainWindow::onListClicked()
 {
     showLineInLineEdit(currentLineIndex());
-    Nahradit->setText(kDelete);
+    m_document.setLineAction(DocumentState::LineAction::Delete);
 }
 
 void MainWindow::onListLeft() { setLineEditText({}); }
 
 void MainWindow::onLineEditClicked()
 {
-    Nahradit->setText(kReplace);
+    m_document.setLineAction(DocumentState::LineAction::Replace);
     // With no line to show (an empty list) lineEdit keeps what is typed in it,
     // ready to become the first line.
     if (currentLineIndex() < 0 || m_commandList->count() == 0)
@@ -337,7 +341,7 @@ void MainWindow::onLineEditKey(int key)
     const int at = m_commandList->count() == 0 ? 0 : currentLineIndex();
     const QByteArray line = lineEditBytes();
     m_commandList->insert(at, line);
-    m_documentEdited = true;
+    m_document.markEdited();
     // The text shown is the document: the same line edit goes there, so
     // nothing typed in it is lost.
     if (textViewShown())
@@ -350,7 +354,7 @@ void MainWindow::NahraditClick()
     if (Running)
         return; // the run reads the list; it must not change under it
     const int index = currentLineIndex();
-    if (Nahradit->text() == kDelete) {
+    if (m_document.lineAction() == DocumentState::LineAction::Delete) {
         m_commandList->remove(index);
         if (textViewShown())
             textView->removeLine(index);
@@ -360,7 +364,7 @@ void MainWindow::NahraditClick()
         if (textViewShown())
             textView->replaceLine(index, line);
     }
-    m_documentEdited = true;
+    m_document.markEdited();
 }
 
 // The text is made from the list only when it is about to be seen, so that
@@ -372,6 +376,7 @@ void MainWindow::showTextView()
         textView->setFromList(m_commandList->packed());
     commandListView->hide();
     textView->show();
+    m_document.setView(DocumentState::View::Text);
 }
 
 void MainWindow::onListDoubleClicked()
@@ -394,6 +399,7 @@ void MainWindow::onTextViewDoubleClicked()
     // after a load, so a step or an edit has a line to work on.
     commandListView->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
     textView->hide();
+    m_document.setView(DocumentState::View::List);
     // The hidden text is made afresh when shown again; its memory goes now.
     textView->clear();
     commandListView->show();
