@@ -1,4 +1,5 @@
 #include "interpreter/interpreter.h"
+#include "interpreter/captionpresenter.h"
 
 #include "document/cp1250.h"
 
@@ -17,29 +18,8 @@ namespace veldor {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr qint64 kCaptionLimit = std::numeric_limits<qint64>::max();
 
 constexpr quint16 code(char a, char b) { return quint16((quint8(a) << 8) | quint8(b)); }
-
-QString captionNumber(double v) { return QString::number(toBoundedInt(v, kCaptionLimit)); }
-
-// Appends a caption number without a temporary string.
-void appendNumber(QString &s, double v)
-{
-    qint64 n = toBoundedInt(v, kCaptionLimit);
-    char buffer[24];
-    char *end = buffer + sizeof buffer;
-    char *p = end;
-    const bool negative = n < 0;
-    quint64 m = negative ? quint64(0) - quint64(n) : quint64(n);
-    do {
-        *--p = char('0' + m % 10);
-        m /= 10;
-    } while (m);
-    if (negative)
-        *--p = '-';
-    s += QLatin1StringView(p, end - p);
-}
 
 PenStyle lineStyleOf(int lineType)
 {
@@ -152,13 +132,6 @@ void mendBlanks(std::string &t, size_t from)
     t.resize(w);
 }
 
-const QString &captionHead()
-{
-    static const QString s = QStringLiteral("VELDOR - 7341") + QString(21, u' ') + QStringLiteral("Pozice pisátka:") +
-                             QString(7, u' ') + QStringLiteral("X2: ");
-    return s;
-}
-
 } // namespace
 
 Interpreter::Interpreter(InterpreterHost &host, Canvas &canvas) : m_host(host), m_canvas(canvas)
@@ -220,33 +193,7 @@ void Interpreter::boxAround(double x, double y, double r)
 
 // --- Caption
 
-QString Interpreter::statusCaption() const
-{
-    static const QString y2 = QStringLiteral(",   Y2: ");
-    static const QString radius = QString(11, u' ') + QStringLiteral("poloměr: ");
-    static const QString angleA = QString(8, u' ') + QStringLiteral("úhelA:= ");
-    static const QString angle1 = QString(8, u' ') + QStringLiteral("úhel1:= ");
-    QString s;
-    s.reserve(176);
-    s += captionHead();
-    appendNumber(s, PenX);
-    s += y2;
-    appendNumber(s, PenY);
-    s += radius;
-    appendNumber(s, Radius);
-    s += angleA;
-    appendNumber(s, StartAngle);
-    s += angle1;
-    appendNumber(s, SweepAngle);
-    return s;
-}
-
-void Interpreter::UpdateStatusCaption() { m_host.setCaption(statusCaption()); }
-
-void Interpreter::showMouseReadout(int x, int y)
-{
-    m_host.setCaption(statusCaption() + QString(29, u' ') + QStringLiteral("Myš:  X=%1,   Y=%2").arg(y).arg(x));
-}
+void Interpreter::UpdateStatusCaption() { m_host.setCaption(CaptionPresenter::statusCaption(*this)); }
 
 // --- Window creation, Clear, pen buttons
 
@@ -1068,24 +1015,7 @@ void Interpreter::handleCI()
     const std::string_view rest = restOfParams();
     if (rest.empty() || rest == "0" || rest == "1") {
         Radius = 10;
-        QString s;
-        s.reserve(180);
-        s += QStringLiteral("VELDOR - 7341") + QString(18, u' ') + QStringLiteral("Pozice pisátka:") + QString(7, u' ') +
-             QStringLiteral("x1: ");
-        s += captionNumber(PlotX);
-        s += QStringLiteral(",   y1: ");
-        s += captionNumber(PlotY);
-        s += QString(7, u' ') + QStringLiteral("x2: ");
-        s += captionNumber(PenX);
-        s += QStringLiteral(",   y2: ");
-        s += captionNumber(PenY);
-        s += QString(6, u' ') + QStringLiteral("pol: ");
-        s += captionNumber(Radius);
-        s += QString(6, u' ') + QStringLiteral("uhelA:= ");
-        s += captionNumber(StartAngle);
-        s += QString(6, u' ') + QStringLiteral("uhel1:= ");
-        s += captionNumber(SweepAngle);
-        m_host.setCaption(s);
+        m_host.setCaption(CaptionPresenter::circleCaption(*this));
     } else {
         ReadIntParam(Radius);
     }

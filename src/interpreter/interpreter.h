@@ -64,10 +64,8 @@ public:
     // parameter or index.
     void ExecuteCommandLine();
 
-    // Writes the status caption into the window title.
+    // Writes the status caption (see CaptionPresenter) into the window title.
     void UpdateStatusCaption();
-    // Mouse read-out over the image, in image pixels.
-    void showMouseReadout(int x, int y);
 
     // The interpreter's part of the window's creation: fills the image
     // with the window colour and sets the start values.
@@ -270,7 +268,6 @@ private:
     // The bounding box of a circle, in the units of its centre.
     void boxAround(double x, double y, double r);
     void restoreColoursAfterOutline();
-    QString statusCaption() const;
 
     // Canvas operations, traced when a trace is set.
     qint64 px(double v) const;

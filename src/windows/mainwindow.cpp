@@ -3,6 +3,7 @@
 #include "common/constants.h"
 #include "common/errors.h"
 #include "document/commandlist.h"
+#include "interpreter/captionpresenter.h"
 #include "plotter/afcomport.h"
 #include "windows/aboutbox.h"
 #include "windows/bufferwindow.h"
@@ -379,7 +380,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::paintEvent(QPaintEvent *event) { QMainWindow::paintEvent(event); }
 
-void MainWindow::onImageMouseMove(int x, int y) { m_interpreter->showMouseReadout(x, y); }
+void MainWindow::onImageMouseMove(int x, int y) { setCaption(CaptionPresenter::mouseReadout(*m_interpreter, x, y)); }
 
 void MainWindow::onAbout()
 {

@@ -1,4 +1,5 @@
 #include "testhost.h"
+#include "interpreter/captionpresenter.h"
 
 #include <QTest>
 
@@ -136,8 +137,7 @@ void TestInterpreter::mouseReadOut()
 {
     Rig r;
     QVERIFY(r.run("PA1000,2000;").isEmpty());
-    r.in.showMouseReadout(10, 20);
-    QCOMPARE(r.host.caption, statusCaption(89, 179, 0, 0, 0) +
+    QCOMPARE(CaptionPresenter::mouseReadout(r.in, 10, 20), statusCaption(89, 179, 0, 0, 0) +
                                  QStringLiteral("                             Myš:  X=20,   Y=10"));
 }
 

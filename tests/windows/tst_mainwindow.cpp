@@ -8,11 +8,13 @@
 #include "windows/querywindow.h"
 #include "windows/startup.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -53,6 +55,7 @@ private Q_SLOTS:
     void controlsByName();
     void frameAroundImage();
     void imageRefreshesAfterDrawing();
+    void mouseOverImageShowsInCaption();
     void secondaryWindowsHidden();
     void helpWindowKeepsText();
     void errorBoundaryReportsAndEndsHandler();
@@ -189,6 +192,23 @@ void TestMainWindow::imageRefreshesAfterDrawing()
     const QImage drawn = f.canvas().image().convertToFormat(QImage::Format_RGB32);
     QVERIFY(drawn != blank);
     QTRY_COMPARE(imageOnScreen(f), drawn);
+}
+
+void TestMainWindow::mouseOverImageShowsInCaption()
+{
+    auto w = createWindows();
+    MainWindow &f = *w->mainWindow;
+    f.commandList().setItems({"PA1000,2000;"});
+    f.commandListView->selectionModel()->setCurrentIndex(f.commandList().index(0), QItemSelectionModel::NoUpdate);
+    f.Krok->click();
+    const QString status = f.windowTitle();
+    QVERIFY(status.startsWith(QStringLiteral("VELDOR - 7341")));
+
+    // Column 20, row 10: the read-out names the row X and the column Y.
+    const QPointF at(20, 10);
+    QMouseEvent move(QEvent::MouseMove, at, f.imageView->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(f.imageView, &move);
+    QCOMPARE(f.windowTitle(), status + QString(29, u' ') + QStringLiteral("Myš:  X=10,   Y=20"));
 }
 
 void TestMainWindow::secondaryWindowsHidden()
