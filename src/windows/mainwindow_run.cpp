@@ -177,6 +177,7 @@ void MainWindow::PlotterClick()
     m_interpreter->resetLeftOut();
     m_canvas.resetDrawnExtent();
     Running = true;
+    m_document.setLocked(true);
     m_engine->setMode(m_buffer && m_buffer->streaming() ? RunEngine::Mode::Streaming : RunEngine::Mode::Careful);
     m_engine->start(first, count);
 }
@@ -185,6 +186,7 @@ void MainWindow::runFinished(RunEngine::End end)
 {
     showPreviewNotes(true);
     Running = false;
+    m_document.setLocked(false);
     statusBar()->clearMessage();
     // Stopped while waiting: the line highlighted when Stop came keeps the
     // focus frame (after a line, it has it already).
