@@ -1,4 +1,4 @@
-#include "documentsupport.h"
+#include "document/documentsupport.h"
 
 #include "common/errors.h"
 #include "common/pump.h"
