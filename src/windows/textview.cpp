@@ -71,13 +71,6 @@ void TextView::setText(EditedText *text)
     scrollToTop();
 }
 
-void TextView::setFromList(const PackedLines &items)
-{
-    m_text->setFromList(items);
-    m_goalColumn = -1;
-    scrollToTop();
-}
-
 void TextView::setPlainText(const QString &text)
 {
     m_text->setText(encodeCp1250(text));

@@ -23,7 +23,6 @@ public:
     TextDocument &document() { return m_text->document(); }
     const TextDocument &document() const { return m_text->document(); }
 
-    void setFromList(const PackedLines &items);
     void setPlainText(const QString &text);
     QString toPlainText() const;
     void clear() { setPlainText({}); }
@@ -35,7 +34,6 @@ public:
     QString selectedText() const;
     // Selects from anchor to cursor (the caret) and brings the caret in sight.
     void setSelection(qint64 anchor, qint64 cursor);
-    void moveCursorToStart() { setSelection(0, 0); }
     // Replaces the selection by text, as typing does; the caret ends behind it.
     void insertText(const QString &text);
 
