@@ -43,7 +43,7 @@ class TextView;
 // control and event; each signal enters its handler through ErrorBoundary.
 // Handler bodies live beside their subsystem:
 //   mainwindow.cpp           start-up, paint, close, help, mouse read-out
-//   mainwindow_document.cpp  load, save, list editing, find and replace
+//   mainwindow_document.cpp  the list, text and line box bound to the DocumentEditor
 //   mainwindow_port.cpp      port picker, Com, settings, lamps, replies
 //   mainwindow_run.cpp       run, step, stop, pens, Clear, status query
 class MainWindow : public QMainWindow, public InterpreterHost {

@@ -1,4 +1,4 @@
-// Load, save, list editing, find and replace.
+// The document's controls bound to the DocumentEditor: load, save, the line box, the list and text views, find and replace.
 #include "windows/mainwindow.h"
 
 #include "common/errors.h"
