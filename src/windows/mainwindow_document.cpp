@@ -1,11 +1,10 @@
-// The document's controls bound to the DocumentEditor: load, save, the line box, the list and text views, find and replace.
+// The document's controls bound to the DocumentEditor: load, save, the line
+// box, the list and text views, find and replace.
 #include "windows/mainwindow.h"
 
 #include "common/errors.h"
 #include "common/pump.h"
 #include "document/commandlist.h"
-#include "document/cp1250.h"
-#include "document/plotfile.h"
 #include "windows/findreplacedialog.h"
 #include "windows/textview.h"
 #include "windows/windowtexts.h"
@@ -15,7 +14,6 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFocusEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +22,6 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
 
 #include <climits>
 #include <functional>
