@@ -187,27 +187,28 @@ void DocumentEditor::applyLineButton(const QString &typed)
 // The text is made from the list only when it is about to be seen, so that
 // clicks on a list of millions of lines stay instant; while it is shown it
 // is the document and is never made again from the list.
-void DocumentEditor::showText()
+bool DocumentEditor::bringUpText()
 {
     if (m_locked)
-        return; // the run reads the list; it must not change under it
+        return false; // the run reads the list; it must not change under it
     if (!textShown()) {
         m_text.setFromList(m_list->packed());
         Q_EMIT textReset();
     }
     setView(View::Text);
-    setListActionsAvailable(false);
+    return true;
+}
+
+void DocumentEditor::showText()
+{
+    if (bringUpText())
+        setListActionsAvailable(false);
 }
 
 void DocumentEditor::showTextForFind()
 {
-    if (m_locked)
-        return; // the run reads the list; it must not change under it
-    if (!textShown()) {
-        m_text.setFromList(m_list->packed());
-        Q_EMIT textReset();
-    }
-    setView(View::Text);
+    if (!bringUpText())
+        return;
     m_text.select(0, 0);
     Q_EMIT textCaretMoved();
 }

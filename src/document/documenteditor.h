@@ -138,6 +138,9 @@ Q_SIGNALS:
 private:
     void showLineInLineBox(int index);
     void setView(View view);
+    // Shows the text, made from the list if it is not shown yet; false
+    // while locked.
+    bool bringUpText();
     void setListActionsAvailable(bool available);
 
     CommandList *m_list = nullptr;

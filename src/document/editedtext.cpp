@@ -34,23 +34,17 @@ void EditedText::replaceSelection(QByteArrayView bytes)
     m_anchor = m_cursor = m_doc.replace(selectionStart(), selectionEnd(), bytes);
 }
 
-bool EditedText::undo()
+bool EditedText::caretTo(qint64 offset)
 {
-    const qint64 at = m_doc.undo();
-    if (at < 0)
+    if (offset < 0)
         return false;
-    m_anchor = m_cursor = at;
+    m_anchor = m_cursor = offset;
     return true;
 }
 
-bool EditedText::redo()
-{
-    const qint64 at = m_doc.redo();
-    if (at < 0)
-        return false;
-    m_anchor = m_cursor = at;
-    return true;
-}
+bool EditedText::undo() { return caretTo(m_doc.undo()); }
+
+bool EditedText::redo() { return caretTo(m_doc.redo()); }
 
 void EditedText::insertLine(int index, QByteArrayView text)
 {

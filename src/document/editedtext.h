@@ -47,6 +47,8 @@ public:
 
 private:
     void clampCaret();
+    // The caret, without a selection, at offset; false for -1 (nothing done).
+    bool caretTo(qint64 offset);
 
     TextDocument m_doc;
     qint64 m_anchor = 0;
