@@ -32,8 +32,6 @@ public:
     void setCaption(const QString &) override { ++captions; }
     void setVelocityLabel(const QString &) override {}
     void setSelectedPenButton(int) override {}
-    bool comChecked() const override { return false; }
-    void setStepDelayMs(int) override {}
 };
 
 QByteArray point(QRandomGenerator &g)

@@ -36,7 +36,6 @@ public:
     bool pen = true;
     int zoom = 100;
     QString caption;
-    int stepDelayMs = 3;
 
     bool penDown() const override { return pen; }
     void setPenDown(bool down) override { pen = down; }
@@ -46,8 +45,6 @@ public:
     void setCaption(const QString &text) override { caption = text; }
     void setVelocityLabel(const QString &) override {}
     void setSelectedPenButton(int) override {}
-    bool comChecked() const override { return false; }
-    void setStepDelayMs(int ms) override { stepDelayMs = ms; }
 };
 
 // Draws a plot file without a window: loads it as Load does, executes every

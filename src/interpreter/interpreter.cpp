@@ -946,7 +946,6 @@ void Interpreter::handleVS()
         m_host.setVelocityLabel(QString::fromLatin1(kVelocityAtStart));
     else
         m_host.setVelocityLabel(QStringLiteral("VS: ") + VelocityText);
-    m_host.setStepDelayMs(stepDelayMs(m_host.comChecked()));
 }
 
 void Interpreter::handleSC()

@@ -29,9 +29,6 @@ public:
     // Pen buttons Pen1..Pen8: the button of `pen` (1..8) disabled, the
     // others enabled; 0 enables all eight.
     virtual void setSelectedPenButton(int pen) = 0;
-    // The Com check box.
-    virtual bool comChecked() const = 0;
-    virtual void setStepDelayMs(int ms) = 0;
 };
 
 } // namespace veldor

@@ -26,8 +26,6 @@ public:
     void setCaption(const QString &) override {}
     void setVelocityLabel(const QString &) override {}
     void setSelectedPenButton(int) override {}
-    bool comChecked() const override { return false; }
-    void setStepDelayMs(int) override {}
 
 private:
     const InterpreterHost &m_lines;

@@ -17,7 +17,6 @@ public:
 
     bool linkOn = true;
     bool pen = true;
-    int stepDelayMs = kStepDelayComOnMs;
 
     bool penDown() const override { return pen; }
     void setPenDown(bool down) override;
@@ -27,8 +26,6 @@ public:
     void setCaption(const QString &) override {}
     void setVelocityLabel(const QString &) override {}
     void setSelectedPenButton(int) override {}
-    bool comChecked() const override { return linkOn; }
-    void setStepDelayMs(int ms) override { stepDelayMs = ms; }
 
 private:
     const CommandList &m_list;

@@ -1,5 +1,6 @@
 #include "plotter/runengine.h"
 
+#include "common/constants.h"
 #include "common/errors.h"
 #include "common/pump.h"
 #include "document/commandlist.h"
@@ -100,6 +101,8 @@ void RunEngine::step(int index)
     m_in.ExecuteCommandLine();
 }
 
+int RunEngine::stepDelayMs() const { return veldor::stepDelayMs(m_controls.linkOn()); }
+
 void RunEngine::stop()
 {
     if (!m_running)
@@ -174,9 +177,8 @@ void RunEngine::executeLine()
 {
     ++m_token;
     m_in.ExecuteCommandLine();
-    // The pause lets the window breathe between lines; it is read after the
-    // line, whose VS may have changed it.
-    later(m_controls.stepDelayMs(), [this] { finishLine(); });
+    // Read after the line: Com may have changed while it was drawn.
+    later(stepDelayMs(), [this] { finishLine(); });
 }
 
 void RunEngine::finishLine()

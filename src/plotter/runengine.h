@@ -51,7 +51,6 @@ public:
         std::function<bool()> linkOn = [] { return false; };
         std::function<int()> threshold = [] { return 960; };
         std::function<int()> replyTimeoutMs = [] { return 1000; };
-        std::function<int()> stepDelayMs = [] { return 3; };
     };
 
     RunEngine(Interpreter &interpreter, const CommandList &list, PlotterLink &link, Controls controls,
@@ -76,6 +75,9 @@ public:
     // Ends the run at the next line or piece boundary, or while it waits.
     void stop();
     bool isRunning() const { return m_running; }
+    // The pause after each line: long enough with the link on for the
+    // plotter to take the line, a breath for the window without it.
+    int stepDelayMs() const;
     // The reply log was emptied by someone else (Clear, the status query):
     // a reply being waited for may be gone, so the run asks again.
     void replyLogCleared();

@@ -295,8 +295,6 @@ void MainWindow::setVelocityLabel(const QString &text)
     // The label grows with its text, so "VS: 10,2" is shown whole.
     velocityLabel->resize(qMax(45, fittingWidth(velocityLabel)), 13);
 }
-bool MainWindow::comChecked() const { return Com->isChecked(); }
-void MainWindow::setStepDelayMs(int ms) { StepDelayMs = ms; }
 
 void MainWindow::setSelectedPenButton(int pen)
 {
@@ -331,7 +329,6 @@ void MainWindow::setComChecked(bool on)
 void MainWindow::onCreated()
 {
     const QColor windowColour = palette().color(QPalette::Button);
-    StepDelayMs = stepDelayMs(Com->isChecked());
     m_interpreter->startAfresh(windowColour);
     m_commandList->setItems({QByteArray(" ")});
     commandListView->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);

@@ -68,8 +68,6 @@ public:
     void setCaption(const QString &caption) override;
     void setVelocityLabel(const QString &text) override;
     void setSelectedPenButton(int pen) override;
-    bool comChecked() const override;
-    void setStepDelayMs(int ms) override;
 
     // Changes a check box from code as a user's click would: its click
     // handler runs when the state changes, and its errors reach the caller.
@@ -86,7 +84,6 @@ public:
     QByteArray SourceText;
     QByteArray CleanText;
     qint64 ScanPos = 0;
-    int StepDelayMs = 3;
     bool StopRequested = false;
     bool PlotterAnswered = false;
     bool Running = false; // a run of the list is in progress

@@ -40,7 +40,6 @@ void MainWindow::connectRunHandlers()
     controls.replyTimeoutMs = [this] {
         return m_buffer ? m_buffer->replyTimeoutMs() : kReplyTimeoutStartMs;
     };
-    controls.stepDelayMs = [this] { return StepDelayMs; };
     m_engine = std::make_unique<RunEngine>(*m_interpreter, *m_commandList, *serialPort, controls);
     // The status bar shows where a wait for room stands, over the preview's
     // notes while it lasts.

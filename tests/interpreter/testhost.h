@@ -33,8 +33,6 @@ public:
     QStringList captions;
     QString velocityLabel = QStringLiteral("VS: 22");
     int selectedPen = -1;
-    bool com = false;
-    int stepDelayMs = 3;
     // Every change of the Pen box, as its click handler would see it.
     QList<bool> penClicks;
     // Makes the click handler fail, as a failed send does.
@@ -60,8 +58,6 @@ public:
     }
     void setVelocityLabel(const QString &text) override { velocityLabel = text; }
     void setSelectedPenButton(int p) override { selectedPen = p; }
-    bool comChecked() const override { return com; }
-    void setStepDelayMs(int ms) override { stepDelayMs = ms; }
 };
 
 // An interpreter on a bare image with the window's start-up done, and the

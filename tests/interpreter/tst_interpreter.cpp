@@ -47,7 +47,6 @@ private Q_SLOTS:
     void penThickness();
     void velocity_data();
     void velocity();
-    void velocityStepDelay();
 };
 
 void TestInterpreter::startValues()
@@ -561,17 +560,6 @@ void TestInterpreter::velocity()
         r.run(l);
     QCOMPARE(r.host.velocityLabel, label);
     QCOMPARE(r.in.Velocity, velocity);
-}
-
-void TestInterpreter::velocityStepDelay()
-{
-    Rig r;
-    r.host.stepDelayMs = 50;
-    QVERIFY(r.run("VS5;").isEmpty());
-    QCOMPARE(r.host.stepDelayMs, 3);
-    r.host.com = true;
-    QVERIFY(r.run("VS5;").isEmpty());
-    QCOMPARE(r.host.stepDelayMs, 175);
 }
 
 QTEST_MAIN(TestInterpreter)

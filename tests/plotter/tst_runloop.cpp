@@ -548,7 +548,7 @@ void TestRunLoop::clearSends()
     QCOMPARE(r->peer->readSent(), wire);
     QVERIFY(f->Pen->isChecked());
     QVERIFY(f->replyLog->toPlainText().isEmpty());
-    QCOMPARE(f->StepDelayMs, com ? 175 : 3);
+    QCOMPARE(f->runEngine().stepDelayMs(), com ? 175 : 3);
     QCOMPARE(f->lampTimer->isActive(), com);
     for (QPushButton *b : f->PenButtons)
         QVERIFY(b->isEnabled());
