@@ -112,8 +112,7 @@ void run(const char *name, QList<QByteArray> lines, const char *writeTo)
     in.startAfresh(Qt::white);
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < host.lineCount(); ++i) {
-        in.CurrentIndex = i;
-        in.ExecuteCommandLine();
+        in.ExecuteCommandLine(i);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("interpreter %-7s %9d lines  %7.3f s  %12.0f lines/s  %7.3f us/line\n", name, count, seconds,

@@ -61,9 +61,7 @@ int PlotRenderer::run(QTextStream &out, QTextStream &err)
     int status = 0;
     for (int i = 0; i < host.lineCount(); ++i) {
         try {
-            interpreter.CurrentIndex = i;
-            interpreter.CurrentLine = host.line(i);
-            executeLine(interpreter);
+            executeLine(interpreter, i);
         } catch (const std::exception &e) {
             const QString message = dynamic_cast<const Error *>(&e) ? static_cast<const Error &>(e).message()
                                                                      : QString::fromUtf8(e.what());

@@ -61,8 +61,10 @@ public:
     RenderHost host;
     Canvas canvas;
     Interpreter interpreter{host, canvas};
-    // Executes the line interpreter.CurrentIndex; replaceable in tests.
-    std::function<void(Interpreter &)> executeLine = [](Interpreter &in) { in.ExecuteCommandLine(); };
+    // Executes a line of the list; replaceable in tests.
+    std::function<void(Interpreter &, int index)> executeLine = [](Interpreter &in, int index) {
+        in.ExecuteCommandLine(index);
+    };
 
 private:
     RenderOptions m_options;

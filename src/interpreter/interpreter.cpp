@@ -404,13 +404,13 @@ void Interpreter::cutLine()
     m_paramPos = size_t(m_mnemonicLength);
 }
 
-void Interpreter::ExecuteCommandLine()
+void Interpreter::ExecuteCommandLine(int index)
 {
     prepareLine();
-    if (CurrentIndex < 0 || CurrentIndex >= m_host.lineCount())
-        throwListIndexError(CurrentIndex);
-    CurrentLine = m_host.line(CurrentIndex);
-    m_paramText.assign(CurrentLine.constData(), size_t(CurrentLine.size()));
+    if (index < 0 || index >= m_host.lineCount())
+        throwListIndexError(index);
+    m_line = m_host.line(index);
+    m_paramText.assign(m_line.constData(), size_t(m_line.size()));
     if (!m_paramText.empty())
         cutLine();
     dispatch();

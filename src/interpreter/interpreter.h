@@ -55,14 +55,11 @@ public:
 
     Interpreter(InterpreterHost &host, Canvas &canvas);
 
-    // Index in the command list of the line to execute; set by the caller.
-    int CurrentIndex = 0;
-    // The line last taken from the list.
-    QByteArray CurrentLine;
-
-    // Executes line CurrentIndex of the list. Raises Error on a bad
-    // parameter or index.
-    void ExecuteCommandLine();
+    // Executes line `index` of the list. Raises Error on a bad parameter
+    // or index.
+    void ExecuteCommandLine(int index);
+    // The line last taken from the list, for inspection.
+    const QByteArray &lastLine() const { return m_line; }
 
     // Writes the status caption (see CaptionPresenter) into the window title.
     void UpdateStatusCaption();
@@ -290,6 +287,7 @@ private:
 
     // ParamText as a reused buffer with a read position, so a line costs
     // no allocation once the buffer has grown.
+    QByteArray m_line;
     std::string m_paramText;
     size_t m_paramPos = 0;
     char m_mnemonic[2] = {0, 0};

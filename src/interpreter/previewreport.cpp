@@ -44,9 +44,8 @@ std::optional<ViewFit> fitDrawingToImage(const InterpreterHost &lines)
     in.setViewFit(ViewFit{100 * kMeasureZoomFactor, 0, 0});
     const int count = host.lineCount();
     for (int i = 0; i < count; ++i) {
-        in.CurrentIndex = i;
         try {
-            in.ExecuteCommandLine();
+            in.ExecuteCommandLine(i);
         } catch (const Error &) {
             break; // a run stops there too
         }

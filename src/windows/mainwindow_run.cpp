@@ -188,7 +188,7 @@ void MainWindow::runFinished(RunEngine::End end)
     // Stopped while waiting: the line highlighted when Stop came keeps the
     // focus frame (after a line, it has it already).
     if (end == RunEngine::End::Stopped || end == RunEngine::End::LinkLost)
-        selectListItem(m_interpreter->CurrentIndex);
+        selectListItem(m_engine->currentIndex());
     // Whatever ended the run, an error included, the list goes back to
     // multi-selection so that the next run works.
     setListMultiSelect(true);
@@ -206,7 +206,6 @@ void MainWindow::KrokClick()
     // Past the last line a further step has nothing to do.
     if (f < 0 && m_stepPastEnd)
         return;
-    m_interpreter->CurrentIndex = f;
     prepareViewFit();
     m_interpreter->resetLeftOut();
     m_canvas.resetDrawnExtent();
@@ -222,9 +221,8 @@ void MainWindow::KrokClick()
 
 void MainWindow::StopClick()
 {
-    m_interpreter->CurrentIndex = focusIndex();
     StopRequested = true;
-    m_engine->stop();
+    m_engine->stopAt(focusIndex());
 }
 
 void MainWindow::onBufferSettings()

@@ -78,9 +78,8 @@ struct Rig {
     QString run(const QByteArray &line)
     {
         host.lines = {line};
-        in.CurrentIndex = 0;
         try {
-            in.ExecuteCommandLine();
+            in.ExecuteCommandLine(0);
         } catch (const veldor::Error &e) {
             return e.message();
         }

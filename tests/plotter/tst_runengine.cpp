@@ -147,6 +147,7 @@ private Q_SLOTS:
     void outputBufferFilledExactly();
     void stopAtEachStep_data();
     void stopAtEachStep();
+    void stopAtNamesTheLineButFinishesTheOneSent();
     void unpluggedMidLine();
     void linkSwitchedOffMidRun_data();
     void linkSwitchedOffMidRun();
@@ -180,7 +181,7 @@ void TestRunEngine::carefulTiming()
     QCOMPARE(r.timeline(), timeline);
     QCOMPARE(r.ends, QList<RunEngine::End>{RunEngine::End::Done});
     QVERIFY2(r.errors.isEmpty(), qPrintable(r.errors.join('\n')));
-    QCOMPARE(r.in.CurrentIndex, 2); // one past the last line
+    QCOMPARE(r.engine.currentIndex(), 2); // one past the last line
 }
 
 void TestRunEngine::pauseFollowsTheLink_data()
@@ -500,6 +501,36 @@ void TestRunEngine::stopAtEachStep()
     } else {
         QCOMPARE(r.link.readableWire(), wireAtStop); // nothing more went out
     }
+    QCOMPARE(r.ends, QList<RunEngine::End>{RunEngine::End::Stopped});
+    QVERIFY(r.errors.isEmpty());
+}
+
+// Stop from the user names the line highlighted then. A long line partly
+// sent still goes out whole, and it is that line which is drawn.
+void TestRunEngine::stopAtNamesTheLineButFinishesTheOneSent()
+{
+    EngineRig r;
+    r.link.bufferBytes = 256;
+    r.link.replyDelayMs = 10;
+    const QByteArray longLine = longPolyline(300);
+    r.list.setItems({"PA0,0;", "PA1,1;", longLine, "PA2,2;"});
+    QList<int> reported;
+    QObject::connect(&r.engine, &RunEngine::lineDone, &r.engine, [&](int index) { reported << index; });
+    bool stopped = false;
+    r.pump.onPass = [&] {
+        if (!stopped && r.link.readableWire().endsWith(",?")) {
+            stopped = true;
+            r.engine.stopAt(1);
+        }
+    };
+
+    QVERIFY(r.run(RunEngine::Mode::Streaming));
+
+    QVERIFY(stopped);
+    QCOMPARE(r.link.data, "PA0,0;PA1,1;" + longLine);
+    QCOMPARE(r.in.lastLine(), longLine);
+    QCOMPARE(reported, (QList<int>{0, 1, 1}));
+    QCOMPARE(r.engine.currentIndex(), 1);
     QCOMPARE(r.ends, QList<RunEngine::End>{RunEngine::End::Stopped});
     QVERIFY(r.errors.isEmpty());
 }

@@ -159,7 +159,7 @@ void TestRunLoop::comUntickedSendsNothingAndPauses3ms()
     QCOMPARE(r->peer->readSent(), QByteArray());
     QCOMPARE(f->replyLog->toPlainText(), QStringLiteral("kept"));
     QCOMPARE(r->pump.pauses, QList<int>(5, 3));
-    QCOMPARE(f->interpreter().CurrentIndex, 5);
+    QCOMPARE(f->runEngine().currentIndex(), 5);
 }
 
 void TestRunLoop::wireOfLines_data()
@@ -306,7 +306,7 @@ void TestRunLoop::stopBetweenLinesKeepsFocusOnLastHighlighted()
     QCOMPARE(r->wire(), QByteArray("?PA2,2;?PA3,3;?PA4,4;"));
     // The line highlighted when Stop came keeps the focus frame.
     QCOMPARE(f->commandListView->currentIndex().row(), 3);
-    QCOMPARE(f->interpreter().CurrentIndex, 3);
+    QCOMPARE(f->runEngine().currentIndex(), 3);
     QVERIFY(f->StopRequested);
 }
 
@@ -427,7 +427,7 @@ void TestRunLoop::streamingFromTheBufferWindow()
     QVERIFY2(r->errors.isEmpty(), qPrintable(r->errors.join('\n')));
     QCOMPARE(f->commandListView->currentIndex().row(), 199);
     QCOMPARE(f->commandListView->selectionMode(), QAbstractItemView::ExtendedSelection);
-    QCOMPARE(f->interpreter().CurrentIndex, 200);
+    QCOMPARE(f->runEngine().currentIndex(), 200);
 }
 
 void TestRunLoop::stepWalksDownAndStopsAtTheEnd()
