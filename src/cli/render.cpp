@@ -41,6 +41,8 @@ PlotRenderer::PlotRenderer(const RenderOptions &options) : m_options(options)
 {
     host.zoom = options.zoom;
     host.caption = QString::fromLatin1(kWindowTitle);
+    QObject::connect(&presenter, &PlotPresenter::captionChanged, &presenter,
+                     [this](const QString &caption) { host.caption = caption; });
 }
 
 int PlotRenderer::run(QTextStream &out, QTextStream &err)

@@ -23,9 +23,6 @@ public:
     int zoomPercent() const override { return 100; }
     int lineCount() const override { return m_lines.lineCount(); }
     QByteArray line(int index) const override { return m_lines.line(index); }
-    void setCaption(const QString &) override {}
-    void setVelocityLabel(const QString &) override {}
-    void setSelectedPenButton(int) override {}
 
 private:
     const InterpreterHost &m_lines;

@@ -23,9 +23,6 @@ public:
     int zoomPercent() const override { return 100; }
     int lineCount() const override;
     QByteArray line(int index) const override;
-    void setCaption(const QString &) override {}
-    void setVelocityLabel(const QString &) override {}
-    void setSelectedPenButton(int) override {}
 
 private:
     const CommandList &m_list;

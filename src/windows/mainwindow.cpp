@@ -3,7 +3,6 @@
 #include "common/constants.h"
 #include "common/errors.h"
 #include "document/commandlist.h"
-#include "interpreter/captionpresenter.h"
 #include "plotter/afcomport.h"
 #include "windows/aboutbox.h"
 #include "windows/bufferwindow.h"
@@ -75,6 +74,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     m_interpreter = std::make_unique<Interpreter>(*this, m_canvas);
+    m_plotPresenter = std::make_unique<PlotPresenter>(*m_interpreter);
+    connect(m_plotPresenter.get(), &PlotPresenter::captionChanged, this, &QWidget::setWindowTitle);
+    connect(m_plotPresenter.get(), &PlotPresenter::velocityLabelChanged, this, &MainWindow::setVelocityLabel);
+    connect(m_plotPresenter.get(), &PlotPresenter::selectedPenChanged, this, &MainWindow::setSelectedPenButton);
     createControls();
     createMenus();
     connectHandlers();
@@ -288,7 +291,9 @@ int MainWindow::zoomPercent() const
 }
 int MainWindow::lineCount() const { return m_commandList->count(); }
 QByteArray MainWindow::line(int index) const { return m_commandList->at(index); }
-void MainWindow::setCaption(const QString &caption) { setWindowTitle(caption); }
+
+// --- What the plot presenter shows
+
 void MainWindow::setVelocityLabel(const QString &text)
 {
     velocityLabel->setText(text);
@@ -377,7 +382,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::paintEvent(QPaintEvent *event) { QMainWindow::paintEvent(event); }
 
-void MainWindow::onImageMouseMove(int x, int y) { setCaption(CaptionPresenter::mouseReadout(*m_interpreter, x, y)); }
+void MainWindow::onImageMouseMove(int x, int y) { m_plotPresenter->showMouseAt(x, y); }
 
 void MainWindow::onAbout()
 {

@@ -308,7 +308,7 @@ void MainWindow::ClearClick()
     });
     setPenChecked(true);
     clearReplyLog();
-    m_interpreter->UpdateStatusCaption();
+    m_plotPresenter->showStatus();
 }
 
 } // namespace veldor
