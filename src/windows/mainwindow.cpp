@@ -347,10 +347,9 @@ void MainWindow::FormClose()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (Running) {
+    if (m_engine->isRunning()) {
         // The run ends after the line in progress and closes the window
         // then; closing the port under it would fail its next send.
-        StopRequested = true;
         m_engine->stop();
         m_closeAfterRun = true;
         event->ignore();

@@ -87,9 +87,6 @@ public:
     QByteArray SourceText;
     QByteArray CleanText;
     qint64 ScanPos = 0;
-    bool StopRequested = false;
-    bool PlotterAnswered = false;
-    bool Running = false; // a run of the list is in progress
     // Called after each line of a run with the lines done and the total
     // (the command line's progress report).
     std::function<void(int done, int total)> onRunProgress;

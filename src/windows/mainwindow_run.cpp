@@ -149,9 +149,8 @@ void MainWindow::showPreviewNotes(bool wholeRun)
 void MainWindow::PlotterClick()
 {
     // A run inside a run would send lines twice.
-    if (Running)
+    if (m_engine->isRunning())
         return;
-    StopRequested = false;
     errorLabel->setText(QStringLiteral("Vst. buffer"));
     statusLabel->clear();
     bufferSizeLabel->clear();
@@ -175,7 +174,6 @@ void MainWindow::PlotterClick()
     prepareViewFit();
     m_interpreter->resetLeftOut();
     m_canvas.resetDrawnExtent();
-    Running = true;
     m_engine->setMode(m_buffer && m_buffer->streaming() ? RunEngine::Mode::Streaming : RunEngine::Mode::Careful);
     m_engine->start(first, count);
 }
@@ -183,7 +181,6 @@ void MainWindow::PlotterClick()
 void MainWindow::runFinished(RunEngine::End end)
 {
     showPreviewNotes(true);
-    Running = false;
     statusBar()->clearMessage();
     // Stopped while waiting: the line highlighted when Stop came keeps the
     // focus frame (after a line, it has it already).
@@ -200,7 +197,7 @@ void MainWindow::runFinished(RunEngine::End end)
 
 void MainWindow::KrokClick()
 {
-    if (Running)
+    if (m_engine->isRunning())
         return;
     const int f = focusIndex();
     // Past the last line a further step has nothing to do.
@@ -221,7 +218,6 @@ void MainWindow::KrokClick()
 
 void MainWindow::StopClick()
 {
-    StopRequested = true;
     m_engine->stopAt(focusIndex());
 }
 
@@ -238,7 +234,7 @@ void MainWindow::DotazClick()
     // A stream asks for the free space all the time; the answers of the two
     // could not be told apart, and a buffer size taken for free room would
     // overflow the plotter.
-    if (Running && m_engine->mode() == RunEngine::Mode::Streaming && Com->isChecked())
+    if (m_engine->isRunning() && m_engine->mode() == RunEngine::Mode::Streaming && Com->isChecked())
         return;
     clearReplyLog();
     processMessages();
@@ -263,8 +259,7 @@ void MainWindow::DotazClick()
     // Below the Buffer window's place, so both can be seen during a run.
     showBesideControls(m_query, kQueryWindowOffset);
     const QStringList replies = replyLogLines();
-    PlotterAnswered = replies.size() > 2;
-    if (!PlotterAnswered) {
+    if (replies.size() <= 2) {
         m_query->label(1)->setText(QStringLiteral("PLOTTER NEODPOVÍDÁ!"));
         return;
     }

@@ -102,7 +102,7 @@ void TestRunLoop::rangeRule()
     // more than the line handled last highlighted.
     QList<QPair<QAbstractItemView::SelectionMode, qsizetype>> duringRun;
     r->answerQueries({"1024\r"}, [&] {
-        if (f->Running)
+        if (f->runEngine().isRunning())
             duringRun.append({f->commandListView->selectionMode(), f->commandListView->selectionModel()->selectedRows().size()});
     });
     if (from >= 0)
@@ -143,7 +143,7 @@ void TestRunLoop::negativeStartReportsListIndex()
     QCOMPARE(r->peer->readSent(), QByteArray());
     // Back in multi-selection, so that the next run works.
     QCOMPARE(f->commandListView->selectionMode(), QAbstractItemView::ExtendedSelection);
-    QVERIFY(!f->Running);
+    QVERIFY(!f->runEngine().isRunning());
 }
 
 void TestRunLoop::comUntickedSendsNothingAndPauses3ms()
@@ -258,7 +258,7 @@ void TestRunLoop::incompleteOrBadReplies()
     QCOMPARE(r->errors, error.isEmpty() ? QStringList() : QStringList{error});
     QCOMPARE(r->peer->log().contains("PA0,0;"), sent);
     QCOMPARE(f->commandListView->selectionMode(), QAbstractItemView::ExtendedSelection);
-    QVERIFY(!f->Running);
+    QVERIFY(!f->runEngine().isRunning());
     if (error == QStringLiteral("Plotter neodpovídá"))
         QVERIFY(r->pump.clockMs >= r->w->bufferWindow->replyTimeoutMs());
 }
@@ -288,7 +288,7 @@ void TestRunLoop::stopDuringWaitSendsNothingMore()
     QCOMPARE(readable(r->peer->log()), QByteArray("?PA5,5;?"));
     QCOMPARE(f->commandListView->currentIndex().row(), 5);
     QCOMPARE(f->commandListView->selectionMode(), QAbstractItemView::ExtendedSelection);
-    QVERIFY(!f->Running);
+    QVERIFY(!f->runEngine().isRunning());
 }
 
 void TestRunLoop::stopBetweenLinesKeepsFocusOnLastHighlighted()
@@ -307,7 +307,6 @@ void TestRunLoop::stopBetweenLinesKeepsFocusOnLastHighlighted()
     // The line highlighted when Stop came keeps the focus frame.
     QCOMPARE(f->commandListView->currentIndex().row(), 3);
     QCOMPARE(f->runEngine().currentIndex(), 3);
-    QVERIFY(f->StopRequested);
 }
 
 void TestRunLoop::noRunInsideARun()
@@ -375,7 +374,7 @@ void TestRunLoop::closeDuringRunEndsAfterTheLine()
     QCoreApplication::processEvents();
     QCOMPARE(r->wire(), QByteArray("?PA0,0;?PA1,1;"));
     QVERIFY(r->errors.isEmpty());
-    QVERIFY(!f->Running);
+    QVERIFY(!f->runEngine().isRunning());
     QVERIFY(!f->serialPort->isOpen());
 }
 
@@ -650,7 +649,7 @@ void TestRunLoop::queryWindowFromReplies()
     f->Dotaz->click();
 
     QCOMPARE(r->peer->log(), QByteArray("\x1b.E:\x1b.O:\x1b.L:\x1b.B:"));
-    QVERIFY(f->PlotterAnswered);
+    QVERIFY(r->w->queryWindow->label(1)->text() != QStringLiteral("PLOTTER NEODPOVÍDÁ!"));
     QVERIFY(r->w->queryWindow->isVisible());
     QCOMPARE(r->w->queryWindow->label(2)->text(), QStringLiteral("Kód technické chyby je 0:"));
     QCOMPARE(r->w->queryWindow->label(9)->text(), QStringLiteral(" Volné místo ve vstupním bufferu: 1024"));
@@ -662,7 +661,6 @@ void TestRunLoop::queryWindowFromReplies()
     r->peer->readSent();
     pending->clear();
     f->Dotaz->click();
-    QVERIFY(!f->PlotterAnswered);
     QCOMPARE(r->w->queryWindow->label(1)->text(), QStringLiteral("PLOTTER NEODPOVÍDÁ!"));
     QVERIFY(r->w->queryWindow->label(2)->text().isEmpty());
 }
