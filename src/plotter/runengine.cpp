@@ -293,6 +293,9 @@ void RunEngine::checkReply()
     m_awaiting = false;
     ++m_token;
     const int value = replyToInt(QString::fromLatin1(m_reply.left(eol)));
+    // Negative room would hold every line back for ever, in either mode.
+    if (m_query == kQueryFreeBuffer && value < 0)
+        throw Error(badFreeReply(value));
     const std::function<void(int)> onValue = std::move(m_onValue);
     onValue(value);
 }
@@ -302,8 +305,6 @@ void RunEngine::checkReply()
 void RunEngine::carefulAsk()
 {
     ask(kQueryFreeBuffer, kQueryReplyWaitMs, [this](int freeBytes) {
-        if (freeBytes < 0)
-            throw Error(badFreeReply(freeBytes));
         const int threshold = m_controls.threshold();
         if (freeBytes < threshold) {
             noteWait(freeBytes, threshold);
@@ -322,8 +323,6 @@ void RunEngine::carefulAsk()
 void RunEngine::streamAskFree()
 {
     ask(kQueryFreeBuffer, 0, [this](int freeBytes) {
-        if (freeBytes < 0)
-            throw Error(badFreeReply(freeBytes));
         // What left the buffer between the last two queries: the rise of the
         // room, plus what was sent between them.
         if (m_lastAnswerQueryMs >= 0 && m_queryWrittenMs > m_lastAnswerQueryMs) {
