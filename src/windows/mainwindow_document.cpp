@@ -176,7 +176,7 @@ bool MainWindow::confirmDiscardEdits()
 
 void MainWindow::LoadClick()
 {
-    if (Running)
+    if (m_engine->isRunning())
         return; // the run reads the list; it must not change under it
     if (!confirmDiscardEdits())
         return;
@@ -188,7 +188,7 @@ void MainWindow::LoadClick()
 
 void MainWindow::LoadFile(const QString &fileName)
 {
-    if (Running)
+    if (m_engine->isRunning())
         return; // the run reads the list; it must not change under it
     if (!confirmDiscardEdits())
         return;
@@ -333,7 +333,7 @@ void MainWindow::onLineEditClicked()
 
 void MainWindow::onLineEditKey(int key)
 {
-    if (Running)
+    if (m_engine->isRunning())
         return; // the run reads the list; it must not change under it
     if (key != 13)
         return;
@@ -351,7 +351,7 @@ void MainWindow::onLineEditKey(int key)
 
 void MainWindow::NahraditClick()
 {
-    if (Running)
+    if (m_engine->isRunning())
         return; // the run reads the list; it must not change under it
     const int index = currentLineIndex();
     if (m_document.lineAction() == DocumentState::LineAction::Delete) {
@@ -381,7 +381,7 @@ void MainWindow::showTextView()
 
 void MainWindow::onListDoubleClicked()
 {
-    if (Running)
+    if (m_engine->isRunning())
         return; // the run reads the list; it must not change under it
     showTextView();
     textView->scrollToTop();
@@ -392,7 +392,7 @@ void MainWindow::onListDoubleClicked()
 
 void MainWindow::onTextViewDoubleClicked()
 {
-    if (Running)
+    if (m_engine->isRunning())
         return; // the run reads the list; it must not change under it
     m_commandList->setPacked(textView->document().toList());
     // The rebuilt list starts with its first line as the focus item, as
@@ -412,7 +412,7 @@ void MainWindow::onTextViewDoubleClicked()
 
 void MainWindow::onReplaceMenu()
 {
-    if (Running)
+    if (m_engine->isRunning())
         return; // the run reads the list; it must not change under it
     showTextView();
     textView->moveCursorToStart();
