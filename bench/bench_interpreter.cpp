@@ -6,6 +6,7 @@
 #include "interpreter/canvas.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/interpreterhost.h"
+#include "interpreter/plotpresenter.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -22,18 +23,12 @@ class BareHost : public veldor::InterpreterHost {
 public:
     QList<QByteArray> lines;
     bool pen = true;
-    int captions = 0;
 
     bool penDown() const override { return pen; }
     void setPenDown(bool down) override { pen = down; }
     int zoomPercent() const override { return 100; }
     int lineCount() const override { return int(lines.size()); }
     QByteArray line(int index) const override { return lines.at(index); }
-    void setCaption(const QString &) override { ++captions; }
-    void setVelocityLabel(const QString &) override {}
-    void setSelectedPenButton(int) override {}
-    bool comChecked() const override { return false; }
-    void setStepDelayMs(int) override {}
 };
 
 QByteArray point(QRandomGenerator &g)
@@ -111,11 +106,16 @@ void run(const char *name, QList<QByteArray> lines, const char *writeTo)
     }
     veldor::Canvas canvas;
     veldor::Interpreter in(host, canvas);
+    // The window's presenter formats a caption after each figure; that is
+    // part of a line's cost.
+    veldor::PlotPresenter presenter(in);
+    [[maybe_unused]] qint64 captionChars = 0;
+    QObject::connect(&presenter, &veldor::PlotPresenter::captionChanged, &presenter,
+                     [&captionChars](const QString &caption) { captionChars += caption.size(); });
     in.startAfresh(Qt::white);
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < host.lineCount(); ++i) {
-        in.CurrentIndex = i;
-        in.ExecuteCommandLine();
+        in.ExecuteCommandLine(i);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("interpreter %-7s %9d lines  %7.3f s  %12.0f lines/s  %7.3f us/line\n", name, count, seconds,

@@ -76,7 +76,6 @@ int runPlotMode(const CommandLine &cl)
     controls.linkOn = [] { return true; };
     controls.threshold = [threshold] { return threshold; };
     controls.replyTimeoutMs = [] { return kReplyTimeoutStartMs; };
-    controls.stepDelayMs = [&host] { return host.stepDelayMs; };
     RunEngine engine(interpreter, list, link, controls);
     engine.setMode(cl.isSet(QStringLiteral("stream")) ? RunEngine::Mode::Streaming : RunEngine::Mode::Careful);
     engine.setWaitLimit(qint64(waitLimitSeconds) * 1000,

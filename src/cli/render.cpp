@@ -41,6 +41,8 @@ PlotRenderer::PlotRenderer(const RenderOptions &options) : m_options(options)
 {
     host.zoom = options.zoom;
     host.caption = QString::fromLatin1(kWindowTitle);
+    QObject::connect(&presenter, &PlotPresenter::captionChanged, &presenter,
+                     [this](const QString &caption) { host.caption = caption; });
 }
 
 int PlotRenderer::run(QTextStream &out, QTextStream &err)
@@ -61,9 +63,7 @@ int PlotRenderer::run(QTextStream &out, QTextStream &err)
     int status = 0;
     for (int i = 0; i < host.lineCount(); ++i) {
         try {
-            interpreter.CurrentIndex = i;
-            interpreter.CurrentLine = host.line(i);
-            executeLine(interpreter);
+            executeLine(interpreter, i);
         } catch (const std::exception &e) {
             const QString message = dynamic_cast<const Error *>(&e) ? static_cast<const Error &>(e).message()
                                                                      : QString::fromUtf8(e.what());

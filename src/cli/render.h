@@ -4,6 +4,7 @@
 #include "interpreter/canvas.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/interpreterhost.h"
+#include "interpreter/plotpresenter.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,25 +30,19 @@ struct RenderOptions {
 };
 
 // The window as the interpreter sees it when there is no window: the link
-// is off, the Pen box is a flag, the caption a string.
+// is off, the Pen box is a flag, the caption a string the presenter writes.
 class RenderHost : public InterpreterHost {
 public:
     PackedLines lines;
     bool pen = true;
     int zoom = 100;
     QString caption;
-    int stepDelayMs = 3;
 
     bool penDown() const override { return pen; }
     void setPenDown(bool down) override { pen = down; }
     int zoomPercent() const override { return zoom; }
     int lineCount() const override { return lines.count(); }
     QByteArray line(int index) const override;
-    void setCaption(const QString &text) override { caption = text; }
-    void setVelocityLabel(const QString &) override {}
-    void setSelectedPenButton(int) override {}
-    bool comChecked() const override { return false; }
-    void setStepDelayMs(int ms) override { stepDelayMs = ms; }
 };
 
 // Draws a plot file without a window: loads it as Load does, executes every
@@ -64,8 +59,11 @@ public:
     RenderHost host;
     Canvas canvas;
     Interpreter interpreter{host, canvas};
-    // Executes the line interpreter.CurrentIndex; replaceable in tests.
-    std::function<void(Interpreter &)> executeLine = [](Interpreter &in) { in.ExecuteCommandLine(); };
+    PlotPresenter presenter{interpreter};
+    // Executes a line of the list; replaceable in tests.
+    std::function<void(Interpreter &, int index)> executeLine = [](Interpreter &in, int index) {
+        in.ExecuteCommandLine(index);
+    };
 
 private:
     RenderOptions m_options;

@@ -1,5 +1,4 @@
 #include "interpreter/interpreter.h"
-#include "interpreter/captionpresenter.h"
 
 #include "document/cp1250.h"
 
@@ -190,10 +189,6 @@ void Interpreter::boxAround(double x, double y, double r)
     BoxBottom = y + r;
     BoxRight = x + r;
 }
-
-// --- Caption
-
-void Interpreter::UpdateStatusCaption() { m_host.setCaption(CaptionPresenter::statusCaption(*this)); }
 
 // --- Window creation, Clear, pen buttons
 
@@ -404,13 +399,13 @@ void Interpreter::cutLine()
     m_paramPos = size_t(m_mnemonicLength);
 }
 
-void Interpreter::ExecuteCommandLine()
+void Interpreter::ExecuteCommandLine(int index)
 {
     prepareLine();
-    if (CurrentIndex < 0 || CurrentIndex >= m_host.lineCount())
-        throwListIndexError(CurrentIndex);
-    CurrentLine = m_host.line(CurrentIndex);
-    m_paramText.assign(CurrentLine.constData(), size_t(CurrentLine.size()));
+    if (index < 0 || index >= m_host.lineCount())
+        throwListIndexError(index);
+    m_line = m_host.line(index);
+    m_paramText.assign(m_line.constData(), size_t(m_line.size()));
     if (!m_paramText.empty())
         cutLine();
     dispatch();
@@ -645,7 +640,8 @@ void Interpreter::resetIN()
     m_canvas.setBrushColor(Qt::black);
     m_canvas.setBrushStyle(BrushStyle::Solid);
     m_canvas.setPenStyle(PenStyle::Solid);
-    m_host.setVelocityLabel(QString::fromLatin1(kVelocityAtStart));
+    if (m_listener)
+        m_listener->velocityReset();
     resetLabels();
 }
 
@@ -693,14 +689,14 @@ void Interpreter::movePen(bool alwaysDraw, bool drawFromFlag, bool relative)
             const double keptX = PenX, keptY = PenY;
             PenX = drawnX;
             PenY = drawnY;
-            UpdateStatusCaption();
+            tellChanged();
             PenX = keptX;
             PenY = keptY;
         }
         throw;
     }
     if (moved)
-        UpdateStatusCaption();
+        tellChanged();
 }
 
 // The encoded polyline of HP-GL/2: numbers in base 64 (or base 32 after the
@@ -814,7 +810,7 @@ void Interpreter::runPE()
     }
     if (!moved)
         return;
-    UpdateStatusCaption();
+    tellChanged();
     // The pen stays as the last pair left it.
     m_host.setPenDown(!lastPenUp);
 }
@@ -822,7 +818,8 @@ void Interpreter::runPE()
 void Interpreter::selectPen(int n)
 {
     m_selectedPen = n;
-    m_host.setSelectedPenButton(n);
+    if (m_listener)
+        m_listener->penSelected(n);
     SelectPenColour(penColour(n));
     if (m_penWidths[n] >= 0)
         applyPenWidth(m_penWidths[n]);
@@ -941,12 +938,8 @@ void Interpreter::handleVS()
         Velocity = v;
         VelocityText = text;
     }
-    const double rounded = roundHalfEven(Velocity);
-    if (rounded < 0 || rounded > 22)
-        m_host.setVelocityLabel(QString::fromLatin1(kVelocityAtStart));
-    else
-        m_host.setVelocityLabel(QStringLiteral("VS: ") + VelocityText);
-    m_host.setStepDelayMs(stepDelayMs(m_host.comChecked()));
+    if (m_listener)
+        m_listener->velocitySet(*this);
 }
 
 void Interpreter::handleSC()
@@ -1007,7 +1000,7 @@ void Interpreter::handleAA()
 
     arc(px(BoxTop), px(BoxLeft), px(BoxBottom), px(BoxRight), px(StartY), px(StartX), px(PenY), px(PenX));
     moveTo(px(PenY), px(PenX));
-    UpdateStatusCaption();
+    tellChanged();
 }
 
 void Interpreter::handleCI()
@@ -1015,7 +1008,7 @@ void Interpreter::handleCI()
     const std::string_view rest = restOfParams();
     if (rest.empty() || rest == "0" || rest == "1") {
         Radius = 10;
-        m_host.setCaption(CaptionPresenter::circleCaption(*this));
+        tellChanged(PlotListener::Change::DefaultCircle);
     } else {
         ReadIntParam(Radius);
     }
@@ -1028,7 +1021,7 @@ void Interpreter::handleCI()
     const qint64 cy = px(StartX);
     arc(px(BoxTop), px(BoxLeft), px(BoxBottom), px(BoxRight), cx, cy, cx, cy);
     moveTo(cx, cy);
-    UpdateStatusCaption();
+    tellChanged();
 }
 
 // EA and RA; the dispatcher sets the brush that makes the difference. A
@@ -1050,7 +1043,7 @@ void Interpreter::handleRectangle()
     toPixels(PenX, PenY);
     rectangle(px(StartY), px(StartX), px(PenY), px(PenX));
     moveTo(px(StartY), px(StartX));
-    UpdateStatusCaption();
+    tellChanged();
 }
 
 // EW and WG; the dispatcher sets the brush that makes the difference.
@@ -1074,7 +1067,7 @@ void Interpreter::handleWedge()
     figureToPixels();
     pie(px(BoxTop), px(BoxLeft), px(BoxBottom), px(BoxRight), px(StartY), px(StartX), px(PenY), px(PenX));
     moveTo(px(CenterY), px(CenterX));
-    UpdateStatusCaption();
+    tellChanged();
 }
 
 void Interpreter::handleTL()

@@ -2,6 +2,7 @@
 
 #include "interpreter/canvas.h"
 #include "interpreter/interpreterhost.h"
+#include "interpreter/plotlistener.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -43,7 +44,8 @@ struct ViewFit {
 };
 
 // The screen interpreter: executes one command line of the list on the
-// canvas. State, mapping and caption, parsing and dispatch, the handlers.
+// canvas and keeps the plot state. State and mapping, parsing and dispatch,
+// the handlers; what changed is told to the listener, if one is set.
 class Interpreter {
 public:
     // Pixel values are kept within this bound before they reach the
@@ -55,17 +57,14 @@ public:
 
     Interpreter(InterpreterHost &host, Canvas &canvas);
 
-    // Index in the command list of the line to execute; set by the caller.
-    int CurrentIndex = 0;
-    // The line last taken from the list.
-    QByteArray CurrentLine;
+    // Executes line `index` of the list. Raises Error on a bad parameter
+    // or index.
+    void ExecuteCommandLine(int index);
+    // The line last taken from the list, for inspection.
+    const QByteArray &lastLine() const { return m_line; }
 
-    // Executes line CurrentIndex of the list. Raises Error on a bad
-    // parameter or index.
-    void ExecuteCommandLine();
-
-    // Writes the status caption (see CaptionPresenter) into the window title.
-    void UpdateStatusCaption();
+    // Told of every change worth showing; nullptr tells no one.
+    void setListener(PlotListener *listener) { m_listener = listener; }
 
     // The interpreter's part of the window's creation: fills the image
     // with the window colour and sets the start values.
@@ -278,8 +277,16 @@ private:
     void pie(qint64 x1, qint64 y1, qint64 x2, qint64 y2, qint64 x3, qint64 y3, qint64 x4, qint64 y4);
     void trace(CanvasCall::Op op, std::initializer_list<qint64> args);
 
+    // A figure or a move ended.
+    void tellChanged(PlotListener::Change change = PlotListener::Change::Figure)
+    {
+        if (m_listener)
+            m_listener->plotChanged(*this, change);
+    }
+
     InterpreterHost &m_host;
     Canvas &m_canvas;
+    PlotListener *m_listener = nullptr;
     std::vector<CanvasCall> *m_trace = nullptr;
     std::optional<ViewFit> m_fit;
     // Counts by mnemonic code; anything not two letters under 0.
@@ -290,6 +297,7 @@ private:
 
     // ParamText as a reused buffer with a read position, so a line costs
     // no allocation once the buffer has grown.
+    QByteArray m_line;
     std::string m_paramText;
     size_t m_paramPos = 0;
     char m_mnemonic[2] = {0, 0};

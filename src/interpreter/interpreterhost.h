@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
 
 namespace veldor {
 
@@ -22,16 +21,6 @@ public:
     // The command list.
     virtual int lineCount() const = 0;
     virtual QByteArray line(int index) const = 0;
-    // The main window's caption.
-    virtual void setCaption(const QString &caption) = 0;
-    // The velocity label.
-    virtual void setVelocityLabel(const QString &text) = 0;
-    // Pen buttons Pen1..Pen8: the button of `pen` (1..8) disabled, the
-    // others enabled; 0 enables all eight.
-    virtual void setSelectedPenButton(int pen) = 0;
-    // The Com check box.
-    virtual bool comChecked() const = 0;
-    virtual void setStepDelayMs(int ms) = 0;
 };
 
 } // namespace veldor

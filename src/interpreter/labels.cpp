@@ -84,7 +84,7 @@ void Interpreter::labelLeave(double x, double y)
     Labels.leftX = x;
     Labels.leftY = y;
     Labels.leftValid = true;
-    UpdateStatusCaption();
+    tellChanged();
 }
 
 // One line of label text from the pen position (x, y), placed by the label

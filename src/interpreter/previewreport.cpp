@@ -23,11 +23,6 @@ public:
     int zoomPercent() const override { return 100; }
     int lineCount() const override { return m_lines.lineCount(); }
     QByteArray line(int index) const override { return m_lines.line(index); }
-    void setCaption(const QString &) override {}
-    void setVelocityLabel(const QString &) override {}
-    void setSelectedPenButton(int) override {}
-    bool comChecked() const override { return false; }
-    void setStepDelayMs(int) override {}
 
 private:
     const InterpreterHost &m_lines;
@@ -46,9 +41,8 @@ std::optional<ViewFit> fitDrawingToImage(const InterpreterHost &lines)
     in.setViewFit(ViewFit{100 * kMeasureZoomFactor, 0, 0});
     const int count = host.lineCount();
     for (int i = 0; i < count; ++i) {
-        in.CurrentIndex = i;
         try {
-            in.ExecuteCommandLine();
+            in.ExecuteCommandLine(i);
         } catch (const Error &) {
             break; // a run stops there too
         }

@@ -17,18 +17,12 @@ public:
 
     bool linkOn = true;
     bool pen = true;
-    int stepDelayMs = kStepDelayComOnMs;
 
     bool penDown() const override { return pen; }
     void setPenDown(bool down) override;
     int zoomPercent() const override { return 100; }
     int lineCount() const override;
     QByteArray line(int index) const override;
-    void setCaption(const QString &) override {}
-    void setVelocityLabel(const QString &) override {}
-    void setSelectedPenButton(int) override {}
-    bool comChecked() const override { return linkOn; }
-    void setStepDelayMs(int ms) override { stepDelayMs = ms; }
 
 private:
     const CommandList &m_list;

@@ -1,5 +1,6 @@
 #include "plotter/runengine.h"
 
+#include "common/constants.h"
 #include "common/errors.h"
 #include "common/pump.h"
 #include "document/commandlist.h"
@@ -58,6 +59,7 @@ void RunEngine::start(int first, int count)
     m_running = true;
     m_stop = false;
     m_lost = false;
+    m_stopLine = -1;
     m_total = count;
     m_done = 0;
     m_awaiting = false;
@@ -70,7 +72,7 @@ void RunEngine::start(int first, int count)
     m_streaming = m_mode == Mode::Streaming && m_controls.linkOn();
     ++m_token;
     if (count > 0)
-        m_in.CurrentIndex = first;
+        m_currentIndex = first;
     try {
         if (m_streaming && count > 0) {
             // The buffer's size bounds the pieces of a long line.
@@ -92,13 +94,15 @@ void RunEngine::start(int first, int count)
 
 void RunEngine::step(int index)
 {
-    m_in.CurrentIndex = index;
-    m_in.CurrentLine = m_list.at(index);
+    m_currentIndex = index;
+    m_currentLine = m_list.at(index);
     Q_EMIT lineStarting(index);
     if (m_controls.linkOn())
-        m_link.PortSend(m_in.CurrentLine);
-    m_in.ExecuteCommandLine();
+        m_link.PortSend(m_currentLine);
+    m_in.ExecuteCommandLine(index);
 }
+
+int RunEngine::stepDelayMs() const { return veldor::stepDelayMs(m_controls.linkOn()); }
 
 void RunEngine::stop()
 {
@@ -107,6 +111,14 @@ void RunEngine::stop()
     m_stop = true;
     if (m_awaiting)
         later(0, [this] { checkReply(); });
+}
+
+void RunEngine::stopAt(int line)
+{
+    if (!m_running)
+        return;
+    m_stopLine = line;
+    stop();
 }
 
 void RunEngine::replyLogCleared()
@@ -128,6 +140,7 @@ void RunEngine::end(End how)
     ++m_token;
     if (how == End::Stopped && m_lost)
         how = End::LinkLost;
+    m_currentIndex = reportedIndex();
     Q_EMIT finished(how);
 }
 
@@ -160,8 +173,8 @@ void RunEngine::nextLine()
         end(End::Done);
         return;
     }
-    Q_EMIT lineStarting(m_in.CurrentIndex);
-    m_in.CurrentLine = m_list.at(m_in.CurrentIndex);
+    Q_EMIT lineStarting(m_currentIndex);
+    m_currentLine = m_list.at(m_currentIndex);
     // Com is looked at for every line: unticked mid-run, the rest is drawn
     // on the screen only.
     if (m_controls.linkOn())
@@ -173,21 +186,20 @@ void RunEngine::nextLine()
 void RunEngine::executeLine()
 {
     ++m_token;
-    m_in.ExecuteCommandLine();
-    // The pause lets the window breathe between lines; it is read after the
-    // line, whose VS may have changed it.
-    later(m_controls.stepDelayMs(), [this] { finishLine(); });
+    m_in.ExecuteCommandLine(m_currentIndex);
+    // Read after the line: Com may have changed while it was drawn.
+    later(stepDelayMs(), [this] { finishLine(); });
 }
 
 void RunEngine::finishLine()
 {
     ++m_done;
-    Q_EMIT lineDone(m_in.CurrentIndex, m_done, m_total);
+    Q_EMIT lineDone(reportedIndex(), m_done, m_total);
     if (m_stop) {
         end(End::Stopped);
         return;
     }
-    ++m_in.CurrentIndex;
+    ++m_currentIndex;
     if (m_running)
         nextLine();
 }
@@ -281,6 +293,9 @@ void RunEngine::checkReply()
     m_awaiting = false;
     ++m_token;
     const int value = replyToInt(QString::fromLatin1(m_reply.left(eol)));
+    // Negative room would hold every line back for ever, in either mode.
+    if (m_query == kQueryFreeBuffer && value < 0)
+        throw Error(badFreeReply(value));
     const std::function<void(int)> onValue = std::move(m_onValue);
     onValue(value);
 }
@@ -290,8 +305,6 @@ void RunEngine::checkReply()
 void RunEngine::carefulAsk()
 {
     ask(kQueryFreeBuffer, kQueryReplyWaitMs, [this](int freeBytes) {
-        if (freeBytes < 0)
-            throw Error(badFreeReply(freeBytes));
         const int threshold = m_controls.threshold();
         if (freeBytes < threshold) {
             noteWait(freeBytes, threshold);
@@ -300,7 +313,7 @@ void RunEngine::carefulAsk()
             return;
         }
         m_waitStartMs = -1;
-        m_link.PortSend(m_in.CurrentLine);
+        m_link.PortSend(m_currentLine);
         executeLine();
     });
 }
@@ -310,8 +323,6 @@ void RunEngine::carefulAsk()
 void RunEngine::streamAskFree()
 {
     ask(kQueryFreeBuffer, 0, [this](int freeBytes) {
-        if (freeBytes < 0)
-            throw Error(badFreeReply(freeBytes));
         // What left the buffer between the last two queries: the rise of the
         // room, plus what was sent between them.
         if (m_lastAnswerQueryMs >= 0 && m_queryWrittenMs > m_lastAnswerQueryMs) {
@@ -337,7 +348,7 @@ int RunEngine::streamRoom() const
 
 QByteArray RunEngine::nextPiece(int room, bool *lastPiece) const
 {
-    const QByteArray &line = m_in.CurrentLine;
+    const QByteArray &line = m_currentLine;
     const int penBox = penBoxBytesAfter(line);
     const int maxPiece = m_plotterBufferBytes - m_reserveBytes;
     *lastPiece = true;
@@ -378,8 +389,8 @@ void RunEngine::streamSend()
             return;
         }
         if (!m_lineStarted) {
-            Q_EMIT lineStarting(m_in.CurrentIndex);
-            m_in.CurrentLine = m_list.at(m_in.CurrentIndex);
+            Q_EMIT lineStarting(m_currentIndex);
+            m_currentLine = m_list.at(m_currentIndex);
             m_lineOffset = 0;
             m_lineStarted = true;
         }
@@ -393,8 +404,8 @@ void RunEngine::streamSend()
             } else {
                 // What the next batch waits for: its line, or a quarter of
                 // the buffer, and the reserve.
-                const int needed = qMin(qMax(static_cast<int>(m_in.CurrentLine.size() - m_lineOffset)
-                                                 + penBoxBytesAfter(m_in.CurrentLine),
+                const int needed = qMin(qMax(static_cast<int>(m_currentLine.size() - m_lineOffset)
+                                                 + penBoxBytesAfter(m_currentLine),
                                              m_plotterBufferBytes / 4)
                                             + m_reserveBytes,
                                         m_plotterBufferBytes);
@@ -431,17 +442,17 @@ void RunEngine::streamSend()
         if (!lastPiece)
             continue;
         // Drawn as it is sent; the pen box's sends follow the line.
-        m_in.ExecuteCommandLine();
+        m_in.ExecuteCommandLine(m_currentIndex);
         m_lineStarted = false;
         ++m_done;
-        Q_EMIT lineDone(m_in.CurrentIndex, m_done, m_total);
+        Q_EMIT lineDone(reportedIndex(), m_done, m_total);
         if (!m_running)
             return;
         if (m_stop) {
             end(End::Stopped);
             return;
         }
-        ++m_in.CurrentIndex;
+        ++m_currentIndex;
     }
 }
 

@@ -51,7 +51,6 @@ public:
         std::function<bool()> linkOn = [] { return false; };
         std::function<int()> threshold = [] { return 960; };
         std::function<int()> replyTimeoutMs = [] { return 1000; };
-        std::function<int()> stepDelayMs = [] { return 3; };
     };
 
     RunEngine(Interpreter &interpreter, const CommandList &list, PlotterLink &link, Controls controls,
@@ -75,7 +74,16 @@ public:
     void step(int index);
     // Ends the run at the next line or piece boundary, or while it waits.
     void stop();
+    // Stop from the user: as stop(), and the run then ends at `line`, the
+    // one the user saw highlighted, rather than at the line it was on.
+    void stopAt(int line);
     bool isRunning() const { return m_running; }
+    // The line the run is at; after the run one past its last line, or the
+    // line it stopped at.
+    int currentIndex() const { return m_currentIndex; }
+    // The pause after each line: long enough with the link on for the
+    // plotter to take the line, a breath for the window without it.
+    int stepDelayMs() const;
     // The reply log was emptied by someone else (Clear, the status query):
     // a reply being waited for may be gone, so the run asks again.
     void replyLogCleared();
@@ -130,6 +138,12 @@ private:
     bool m_streaming = false;
     int m_total = 0;
     int m_done = 0;
+    int m_currentIndex = 0;
+    QByteArray m_currentLine;
+    // The line stopAt named, -1 if none: reported in place of the current
+    // one, which is still the line that is sent and drawn.
+    int m_stopLine = -1;
+    int reportedIndex() const { return m_stopLine >= 0 ? m_stopLine : m_currentIndex; }
     // Bumped whenever the run moves on; timers of an earlier step see it.
     quint64 m_token = 0;
 

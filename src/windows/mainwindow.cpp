@@ -3,7 +3,6 @@
 #include "common/constants.h"
 #include "common/errors.h"
 #include "document/commandlist.h"
-#include "interpreter/captionpresenter.h"
 #include "plotter/afcomport.h"
 #include "windows/aboutbox.h"
 #include "windows/bufferwindow.h"
@@ -75,6 +74,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     m_interpreter = std::make_unique<Interpreter>(*this, m_canvas);
+    m_plotPresenter = std::make_unique<PlotPresenter>(*m_interpreter);
+    connect(m_plotPresenter.get(), &PlotPresenter::captionChanged, this, &QWidget::setWindowTitle);
+    connect(m_plotPresenter.get(), &PlotPresenter::velocityLabelChanged, this, &MainWindow::setVelocityLabel);
+    connect(m_plotPresenter.get(), &PlotPresenter::selectedPenChanged, this, &MainWindow::setSelectedPenButton);
     createControls();
     createMenus();
     connectHandlers();
@@ -286,15 +289,15 @@ int MainWindow::zoomPercent() const
 }
 int MainWindow::lineCount() const { return m_commandList->count(); }
 QByteArray MainWindow::line(int index) const { return m_commandList->at(index); }
-void MainWindow::setCaption(const QString &caption) { setWindowTitle(caption); }
+
+// --- What the plot presenter shows
+
 void MainWindow::setVelocityLabel(const QString &text)
 {
     velocityLabel->setText(text);
     // The label grows with its text, so "VS: 10,2" is shown whole.
     velocityLabel->resize(qMax(45, fittingWidth(velocityLabel)), 13);
 }
-bool MainWindow::comChecked() const { return Com->isChecked(); }
-void MainWindow::setStepDelayMs(int ms) { StepDelayMs = ms; }
 
 void MainWindow::setSelectedPenButton(int pen)
 {
@@ -329,7 +332,6 @@ void MainWindow::setComChecked(bool on)
 void MainWindow::onCreated()
 {
     const QColor windowColour = palette().color(QPalette::Button);
-    StepDelayMs = stepDelayMs(Com->isChecked());
     m_interpreter->startAfresh(windowColour);
     m_commandList->setItems({QByteArray(" ")});
     commandListView->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
@@ -343,10 +345,9 @@ void MainWindow::FormClose()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (Running) {
+    if (m_engine->isRunning()) {
         // The run ends after the line in progress and closes the window
         // then; closing the port under it would fail its next send.
-        StopRequested = true;
         m_engine->stop();
         m_closeAfterRun = true;
         event->ignore();
@@ -378,7 +379,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::paintEvent(QPaintEvent *event) { QMainWindow::paintEvent(event); }
 
-void MainWindow::onImageMouseMove(int x, int y) { setCaption(CaptionPresenter::mouseReadout(*m_interpreter, x, y)); }
+void MainWindow::onImageMouseMove(int x, int y) { m_plotPresenter->showMouseAt(x, y); }
 
 void MainWindow::onAbout()
 {

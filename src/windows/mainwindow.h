@@ -4,6 +4,7 @@
 #include "interpreter/canvas.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/interpreterhost.h"
+#include "interpreter/plotpresenter.h"
 #include "plotter/runengine.h"
 
 #include <QMainWindow>
@@ -65,11 +66,11 @@ public:
     int zoomPercent() const override;
     int lineCount() const override;
     QByteArray line(int index) const override;
-    void setCaption(const QString &caption) override;
-    void setVelocityLabel(const QString &text) override;
-    void setSelectedPenButton(int pen) override;
-    bool comChecked() const override;
-    void setStepDelayMs(int ms) override;
+
+    // What the plot presenter shows: the velocity label's text, and the
+    // button of pen (1..8) disabled with the others enabled (0: all enabled).
+    void setVelocityLabel(const QString &text);
+    void setSelectedPenButton(int pen);
 
     // Changes a check box from code as a user's click would: its click
     // handler runs when the state changes, and its errors reach the caller.
@@ -82,11 +83,6 @@ public:
     AfComPort &port() { return *serialPort; }
     RunEngine &runEngine() { return *m_engine; }
 
-    // Shared variables of the window.
-    int StepDelayMs = 3;
-    bool StopRequested = false;
-    bool PlotterAnswered = false;
-    bool Running = false; // a run of the list is in progress
     // Called after each line of a run with the lines done and the total
     // (the command line's progress report).
     std::function<void(int done, int total)> onRunProgress;
@@ -278,6 +274,9 @@ private:
     DocumentEditor m_document;
     Canvas m_canvas;
     std::unique_ptr<Interpreter> m_interpreter;
+    // The caption, the velocity label and the pen buttons from the plot
+    // state; gone before the interpreter it listens to.
+    std::unique_ptr<PlotPresenter> m_plotPresenter;
     // Runs the list; made with the run's handlers, gone before the
     // interpreter it drives.
     std::unique_ptr<RunEngine> m_engine;

@@ -52,7 +52,7 @@ protected:
         if (file.isEmpty())
             return false;
         // Loading replaces the list a run is walking through.
-        if (m_window->Running) {
+        if (m_window->runEngine().isRunning()) {
             drop->ignore();
             return true;
         }

@@ -54,7 +54,6 @@ void MainWindow::onPortChosen()
 
 void MainWindow::ComClick()
 {
-    StepDelayMs = stepDelayMs(Com->isChecked());
     if (Com->isChecked()) {
         lampTimer->start();
         return;

@@ -40,7 +40,6 @@ void MainWindow::connectRunHandlers()
     controls.replyTimeoutMs = [this] {
         return m_buffer ? m_buffer->replyTimeoutMs() : kReplyTimeoutStartMs;
     };
-    controls.stepDelayMs = [this] { return StepDelayMs; };
     m_engine = std::make_unique<RunEngine>(*m_interpreter, *m_commandList, *serialPort, controls);
     // The status bar shows where a wait for room stands, over the preview's
     // notes while it lasts.
@@ -150,9 +149,8 @@ void MainWindow::showPreviewNotes(bool wholeRun)
 void MainWindow::PlotterClick()
 {
     // A run inside a run would send lines twice.
-    if (Running)
+    if (m_engine->isRunning())
         return;
-    StopRequested = false;
     errorLabel->setText(QStringLiteral("Vst. buffer"));
     statusLabel->clear();
     bufferSizeLabel->clear();
@@ -176,7 +174,6 @@ void MainWindow::PlotterClick()
     prepareViewFit();
     m_interpreter->resetLeftOut();
     m_canvas.resetDrawnExtent();
-    Running = true;
     m_document.setLocked(true);
     m_engine->setMode(m_buffer && m_buffer->streaming() ? RunEngine::Mode::Streaming : RunEngine::Mode::Careful);
     m_engine->start(first, count);
@@ -185,13 +182,12 @@ void MainWindow::PlotterClick()
 void MainWindow::runFinished(RunEngine::End end)
 {
     showPreviewNotes(true);
-    Running = false;
     m_document.setLocked(false);
     statusBar()->clearMessage();
     // Stopped while waiting: the line highlighted when Stop came keeps the
     // focus frame (after a line, it has it already).
     if (end == RunEngine::End::Stopped || end == RunEngine::End::LinkLost)
-        selectListItem(m_interpreter->CurrentIndex);
+        selectListItem(m_engine->currentIndex());
     // Whatever ended the run, an error included, the list goes back to
     // multi-selection so that the next run works.
     setListMultiSelect(true);
@@ -203,13 +199,12 @@ void MainWindow::runFinished(RunEngine::End end)
 
 void MainWindow::KrokClick()
 {
-    if (Running)
+    if (m_engine->isRunning())
         return;
     const int f = focusIndex();
     // Past the last line a further step has nothing to do.
     if (f < 0 && m_stepPastEnd)
         return;
-    m_interpreter->CurrentIndex = f;
     prepareViewFit();
     m_interpreter->resetLeftOut();
     m_canvas.resetDrawnExtent();
@@ -225,9 +220,7 @@ void MainWindow::KrokClick()
 
 void MainWindow::StopClick()
 {
-    m_interpreter->CurrentIndex = focusIndex();
-    StopRequested = true;
-    m_engine->stop();
+    m_engine->stopAt(focusIndex());
 }
 
 void MainWindow::onBufferSettings()
@@ -243,7 +236,7 @@ void MainWindow::DotazClick()
     // A stream asks for the free space all the time; the answers of the two
     // could not be told apart, and a buffer size taken for free room would
     // overflow the plotter.
-    if (Running && m_engine->mode() == RunEngine::Mode::Streaming && Com->isChecked())
+    if (m_engine->isRunning() && m_engine->mode() == RunEngine::Mode::Streaming && Com->isChecked())
         return;
     clearReplyLog();
     processMessages();
@@ -268,8 +261,7 @@ void MainWindow::DotazClick()
     // Below the Buffer window's place, so both can be seen during a run.
     showBesideControls(m_query, kQueryWindowOffset);
     const QStringList replies = replyLogLines();
-    PlotterAnswered = replies.size() > 2;
-    if (!PlotterAnswered) {
+    if (replies.size() <= 2) {
         m_query->label(1)->setText(QStringLiteral("PLOTTER NEODPOVÍDÁ!"));
         return;
     }
@@ -313,7 +305,7 @@ void MainWindow::ClearClick()
     });
     setPenChecked(true);
     clearReplyLog();
-    m_interpreter->UpdateStatusCaption();
+    m_plotPresenter->showStatus();
 }
 
 } // namespace veldor

@@ -110,9 +110,10 @@ void TestRender::errorLineStopsButWritesImage()
     writePlotFile(o.input, "IN;PAx;PD;");
     PlotRenderer renderer(o);
     QStringList executed;
-    renderer.executeLine = [&](Interpreter &in) {
-        executed << QString::fromLatin1(in.CurrentLine);
-        if (in.CurrentLine.contains('x'))
+    renderer.executeLine = [&](Interpreter &, int index) {
+        const QByteArray line = renderer.host.line(index);
+        executed << QString::fromLatin1(line);
+        if (line.contains('x'))
             throwConversionError(QStringLiteral("x"));
     };
     QString out;

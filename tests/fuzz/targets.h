@@ -63,9 +63,8 @@ inline void interpreter(const uint8_t *data, size_t size)
             __builtin_trap();
     }
     // A line index that does not exist is our own error too.
-    rig->in.CurrentIndex = -1;
     try {
-        rig->in.ExecuteCommandLine();
+        rig->in.ExecuteCommandLine(-1);
     } catch (const Error &) {
     }
 }

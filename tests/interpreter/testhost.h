@@ -4,6 +4,7 @@
 #include "interpreter/canvas.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/interpreterhost.h"
+#include "interpreter/plotpresenter.h"
 
 #include <QList>
 #include <QString>
@@ -23,7 +24,8 @@ inline QString statusCaption(qint64 x2, qint64 y2, qint64 radius, qint64 angleA,
         .arg(angle1);
 }
 
-// The window as the interpreter sees it, over plain fields.
+// The window as the interpreter sees it, over plain fields; the caption,
+// velocity label and selected pen as a presenter bound to it shows them.
 class TestHost : public veldor::InterpreterHost {
 public:
     bool pen = true;
@@ -33,8 +35,6 @@ public:
     QStringList captions;
     QString velocityLabel = QStringLiteral("VS: 22");
     int selectedPen = -1;
-    bool com = false;
-    int stepDelayMs = 3;
     // Every change of the Pen box, as its click handler would see it.
     QList<bool> penClicks;
     // Makes the click handler fail, as a failed send does.
@@ -53,15 +53,18 @@ public:
     int zoomPercent() const override { return zoom; }
     int lineCount() const override { return int(lines.size()); }
     QByteArray line(int index) const override { return lines.at(index); }
-    void setCaption(const QString &c) override
+
+    void bind(veldor::PlotPresenter &presenter)
     {
-        caption = c;
-        captions.append(c);
+        QObject::connect(&presenter, &veldor::PlotPresenter::captionChanged, &presenter, [this](const QString &c) {
+            caption = c;
+            captions.append(c);
+        });
+        QObject::connect(&presenter, &veldor::PlotPresenter::velocityLabelChanged, &presenter,
+                         [this](const QString &text) { velocityLabel = text; });
+        QObject::connect(&presenter, &veldor::PlotPresenter::selectedPenChanged, &presenter,
+                         [this](int p) { selectedPen = p; });
     }
-    void setVelocityLabel(const QString &text) override { velocityLabel = text; }
-    void setSelectedPenButton(int p) override { selectedPen = p; }
-    bool comChecked() const override { return com; }
-    void setStepDelayMs(int ms) override { stepDelayMs = ms; }
 };
 
 // An interpreter on a bare image with the window's start-up done, and the
@@ -70,10 +73,12 @@ struct Rig {
     TestHost host;
     veldor::Canvas canvas;
     veldor::Interpreter in{host, canvas};
+    veldor::PlotPresenter presenter{in};
     std::vector<veldor::CanvasCall> calls;
 
     Rig()
     {
+        host.bind(presenter);
         in.startAfresh(Qt::white);
         in.setCanvasTrace(&calls);
     }
@@ -82,9 +87,8 @@ struct Rig {
     QString run(const QByteArray &line)
     {
         host.lines = {line};
-        in.CurrentIndex = 0;
         try {
-            in.ExecuteCommandLine();
+            in.ExecuteCommandLine(0);
         } catch (const veldor::Error &e) {
             return e.message();
         }

@@ -47,7 +47,6 @@ private Q_SLOTS:
     void penThickness();
     void velocity_data();
     void velocity();
-    void velocityStepDelay();
 };
 
 void TestInterpreter::startValues()
@@ -72,6 +71,8 @@ void TestInterpreter::startValues()
     Canvas c;
     TestHost h;
     Interpreter in(h, c);
+    PlotPresenter presenter(in);
+    h.bind(presenter);
     in.startAfresh(QColor(10, 20, 30));
     QCOMPARE(c.image().pixel(808, 703) & 0xFFFFFF, QColor(10, 20, 30).rgb() & 0xFFFFFF);
     // Nothing has written the caption yet.
@@ -129,7 +130,7 @@ void TestInterpreter::captionText()
     QCOMPARE(r.host.caption, statusCaption(89, 179, 0, 0, 0));
     r.in.PenX = -2.5;
     r.in.Radius = 1e30;
-    r.in.UpdateStatusCaption();
+    r.presenter.showStatus();
     QCOMPARE(r.host.caption, statusCaption(-2, 179, std::numeric_limits<qint64>::max(), 0, 0));
 }
 
@@ -265,7 +266,7 @@ void TestInterpreter::clearScreen()
     // Kept: the line style and the SC limits.
     QCOMPARE(r.in.LineStyle, PenStyle::Dash);
     QCOMPARE(r.in.ScaleXMax, 100.0);
-    r.in.UpdateStatusCaption();
+    r.presenter.showStatus();
     QCOMPARE(r.host.caption, statusCaption(0, 0, 0, 0, 0));
 
     // The plotter's reset fails between the wipe and the figure values:
@@ -561,17 +562,6 @@ void TestInterpreter::velocity()
         r.run(l);
     QCOMPARE(r.host.velocityLabel, label);
     QCOMPARE(r.in.Velocity, velocity);
-}
-
-void TestInterpreter::velocityStepDelay()
-{
-    Rig r;
-    r.host.stepDelayMs = 50;
-    QVERIFY(r.run("VS5;").isEmpty());
-    QCOMPARE(r.host.stepDelayMs, 3);
-    r.host.com = true;
-    QVERIFY(r.run("VS5;").isEmpty());
-    QCOMPARE(r.host.stepDelayMs, 175);
 }
 
 QTEST_MAIN(TestInterpreter)

@@ -128,7 +128,7 @@ void TestInterpreterParse::cutting()
     QFETCH(QByteArray, params);
     Rig r;
     r.run(line);
-    QCOMPARE(r.in.CurrentLine, line);
+    QCOMPARE(r.in.lastLine(), line);
     QCOMPARE(r.in.mnemonic(), mnemonic);
     // Handlers consume their text: cut the same line under a name that no
     // handler takes to see the parameter text.
@@ -221,15 +221,14 @@ void TestInterpreterParse::badIndex()
     r.host.lines = {"PA1,1;"};
     r.canvas.setBrushStyle(BrushStyle::Clear);
     for (int index : {-1, 1}) {
-        r.in.CurrentIndex = index;
         try {
-            r.in.ExecuteCommandLine();
+            r.in.ExecuteCommandLine(index);
             QFAIL("no error");
         } catch (const Error &e) {
             QCOMPARE(e.message(), QStringLiteral("List index out of bounds (%1)").arg(index));
         }
         QCOMPARE(r.canvas.brushStyle(), BrushStyle::Solid);
-        QVERIFY(r.in.CurrentLine.isEmpty());
+        QVERIFY(r.in.lastLine().isEmpty());
     }
 }
 

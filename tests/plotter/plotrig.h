@@ -69,9 +69,9 @@ struct PlotRig {
         ErrorBoundary::run([this] { f.PlotterClick(); });
         QElapsedTimer t;
         t.start();
-        while (f.Running && t.elapsed() < timeoutMs)
+        while (f.runEngine().isRunning() && t.elapsed() < timeoutMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        return !f.Running;
+        return !f.runEngine().isRunning();
     }
     // The real pump and the window's own error box again.
     void settle()

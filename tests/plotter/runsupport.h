@@ -110,7 +110,7 @@ struct RunRig {
     bool press(QPushButton *button)
     {
         button->click();
-        const bool ended = pump.runUntil([this] { return !f->Running; });
+        const bool ended = pump.runUntil([this] { return !f->runEngine().isRunning(); });
         m_stuck = ended ? QByteArray()
                         : "the run did not end; the wire so far: " + wire().toPercentEncoding("?;,");
         return ended;

@@ -311,7 +311,7 @@ void TestAfComPort::typedPathOpensAndTicksCom()
     QVERIFY(!f.Com->isChecked());
     chooseByTyping(f, peer.slavePath());
     QVERIFY(f.Com->isChecked());
-    QCOMPARE(f.StepDelayMs, 175);
+    QCOMPARE(f.runEngine().stepDelayMs(), 175);
     QVERIFY(f.lampTimer->isActive());
     QCOMPARE(f.commandListView->selectionMode(), QAbstractItemView::ExtendedSelection);
     QVERIFY(f.serialPort->isOpen());
@@ -333,11 +333,11 @@ void TestAfComPort::comWithoutPortLightsDtrAndRtsOnly()
     MainWindow &f = *w->mainWindow;
     f.Com->click();
     QVERIFY(f.Com->isChecked());
-    QCOMPARE(f.StepDelayMs, 175);
+    QCOMPARE(f.runEngine().stepDelayMs(), 175);
     QTRY_COMPARE(lamps(f), (QList<bool>{true, false, false, true, false}));
     QCOMPARE(sendError(*f.serialPort, "PU;"), writeError(3, 0));
     f.Com->click();
-    QCOMPARE(f.StepDelayMs, 3);
+    QCOMPARE(f.runEngine().stepDelayMs(), 3);
     QCOMPARE(lamps(f), (QList<bool>{false, false, false, false, false}));
     QVERIFY(!f.lampTimer->isActive());
     QTest::qWait(300);

@@ -108,7 +108,7 @@ void TestEndToEnd::streamingKeepsThePlotterBusy()
     f.commandListView->selectionModel()->setCurrentIndex(f.commandList().index(0), QItemSelectionModel::ClearAndSelect);
 
     f.PlotterClick();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Running, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.runEngine().isRunning(), 120000);
     const QList<QByteArray> lines = items(f.commandList());
     const QByteArray data = expectedWire(lines, {});
     QTRY_VERIFY_WITH_TIMEOUT(plotter.freeBytes() == 1024, 60000);

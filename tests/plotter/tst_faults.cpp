@@ -49,7 +49,7 @@ void TestFaults::cleanup() { r.reset(); }
 
 void TestFaults::checkSettled()
 {
-    QVERIFY(!f->Running);
+    QVERIFY(!f->runEngine().isRunning());
     QCOMPARE(f->commandListView->selectionMode(), QAbstractItemView::ExtendedSelection);
     const QByteArray before = r->wire();
     r->pump.onPass = nullptr;
@@ -132,7 +132,7 @@ void TestFaults::peerVanishingMidRun()
     QVERIFY2(r->errors.first().contains(r->peer->slavePath()), qPrintable(r->errors.first()));
     QCOMPARE(readable(r->peer->log()), QByteArray("?PA0,0;?PA1,1;"));
     QVERIFY(!f->serialPort->isOpen());
-    QVERIFY(!f->Running);
+    QVERIFY(!f->runEngine().isRunning());
     // Later sends fail as on a closed port.
     r->errors.clear();
     f->Krok->click();
@@ -168,7 +168,7 @@ void TestFaults::outputBufferFull()
     }
     QCOMPARE(r->peer->log(), expected);
     QVERIFY(k > 0 && k < lines.size());
-    QVERIFY(!f->Running);
+    QVERIFY(!f->runEngine().isRunning());
 }
 
 void TestFaults::heldPlotterWaitsUntilStop()
@@ -230,9 +230,12 @@ void TestFaults::stopAtEveryStep()
 {
     QFETCH(QByteArray, stopWhen);
     r->openLink();
-    r->answerQueries({"1024\r"}, [this, stopWhen] {
-        if (readable(r->peer->log()) == stopWhen && !f->StopRequested)
+    auto stopped = std::make_shared<bool>(false);
+    r->answerQueries({"1024\r"}, [this, stopWhen, stopped] {
+        if (readable(r->peer->log()) == stopWhen && !*stopped) {
+            *stopped = true;
             f->Stop->click();
+        }
     });
 
     QVERIFY2(r->press(f->Plotter), r->stuck());

@@ -93,7 +93,6 @@ struct EngineRig {
         c.linkOn = [this] { return linkOn; };
         c.threshold = [this] { return threshold; };
         c.replyTimeoutMs = [] { return 1000; };
-        c.stepDelayMs = [this] { return host.stepDelayMs; };
         return c;
     }
     // Runs the whole list; false when the run has not ended within the
@@ -132,6 +131,8 @@ class TestRunEngine : public QObject {
 private Q_SLOTS:
     void carefulTiming_data();
     void carefulTiming();
+    void pauseFollowsTheLink_data();
+    void pauseFollowsTheLink();
     void replyFaults_data();
     void replyFaults();
     void waitLimitEndsAHeldWait_data();
@@ -146,6 +147,7 @@ private Q_SLOTS:
     void outputBufferFilledExactly();
     void stopAtEachStep_data();
     void stopAtEachStep();
+    void stopAtNamesTheLineButFinishesTheOneSent();
     void unpluggedMidLine();
     void linkSwitchedOffMidRun_data();
     void linkSwitchedOffMidRun();
@@ -179,7 +181,44 @@ void TestRunEngine::carefulTiming()
     QCOMPARE(r.timeline(), timeline);
     QCOMPARE(r.ends, QList<RunEngine::End>{RunEngine::End::Done});
     QVERIFY2(r.errors.isEmpty(), qPrintable(r.errors.join('\n')));
-    QCOMPARE(r.in.CurrentIndex, 2); // one past the last line
+    QCOMPARE(r.engine.currentIndex(), 2); // one past the last line
+}
+
+void TestRunEngine::pauseFollowsTheLink_data()
+{
+    QTest::addColumn<bool>("linkAtStart");
+    QTest::addColumn<bool>("linkAfterTwo");
+    QTest::addColumn<QList<qint64>>("doneAtMs");
+    // With the link: query, 30 ms, the line, 175 ms. Without: the line, 3 ms.
+    QTest::newRow("on throughout") << true << true << QList<qint64>{205, 410, 615, 820};
+    QTest::newRow("off throughout") << false << false << QList<qint64>{3, 6, 9, 12};
+    QTest::newRow("switched off") << true << false << QList<qint64>{205, 410, 413, 416};
+    QTest::newRow("switched on") << false << true << QList<qint64>{3, 6, 211, 416};
+}
+
+// The pause after a line follows the link as it stands after that line,
+// whatever a VS in the list says.
+void TestRunEngine::pauseFollowsTheLink()
+{
+    QFETCH(bool, linkAtStart);
+    QFETCH(bool, linkAfterTwo);
+    QFETCH(QList<qint64>, doneAtMs);
+    EngineRig r;
+    r.list.setItems({"VS5;", "PA0,0;", "VS30;", "PA1,1;"});
+    r.answerInTurn({{{0, "1024\r"}}});
+    r.linkOn = linkAtStart;
+    QList<qint64> doneAt;
+    QObject::connect(&r.engine, &RunEngine::lineDone, &r.engine, [&](int, int n) {
+        doneAt << r.pump.clockMs;
+        if (n == 2)
+            r.linkOn = linkAfterTwo;
+    });
+
+    QVERIFY(r.run(RunEngine::Mode::Careful));
+
+    QCOMPARE(doneAt, doneAtMs);
+    QCOMPARE(r.engine.stepDelayMs(), linkAfterTwo ? 175 : 3);
+    QVERIFY2(r.errors.isEmpty(), qPrintable(r.errors.join('\n')));
 }
 
 void TestRunEngine::replyFaults_data()
@@ -462,6 +501,36 @@ void TestRunEngine::stopAtEachStep()
     } else {
         QCOMPARE(r.link.readableWire(), wireAtStop); // nothing more went out
     }
+    QCOMPARE(r.ends, QList<RunEngine::End>{RunEngine::End::Stopped});
+    QVERIFY(r.errors.isEmpty());
+}
+
+// Stop from the user names the line highlighted then. A long line partly
+// sent still goes out whole, and it is that line which is drawn.
+void TestRunEngine::stopAtNamesTheLineButFinishesTheOneSent()
+{
+    EngineRig r;
+    r.link.bufferBytes = 256;
+    r.link.replyDelayMs = 10;
+    const QByteArray longLine = longPolyline(300);
+    r.list.setItems({"PA0,0;", "PA1,1;", longLine, "PA2,2;"});
+    QList<int> reported;
+    QObject::connect(&r.engine, &RunEngine::lineDone, &r.engine, [&](int index) { reported << index; });
+    bool stopped = false;
+    r.pump.onPass = [&] {
+        if (!stopped && r.link.readableWire().endsWith(",?")) {
+            stopped = true;
+            r.engine.stopAt(1);
+        }
+    };
+
+    QVERIFY(r.run(RunEngine::Mode::Streaming));
+
+    QVERIFY(stopped);
+    QCOMPARE(r.link.data, "PA0,0;PA1,1;" + longLine);
+    QCOMPARE(r.in.lastLine(), longLine);
+    QCOMPARE(reported, (QList<int>{0, 1, 1}));
+    QCOMPARE(r.engine.currentIndex(), 1);
     QCOMPARE(r.ends, QList<RunEngine::End>{RunEngine::End::Stopped});
     QVERIFY(r.errors.isEmpty());
 }

@@ -102,7 +102,7 @@ void TestRunLoop::rangeRule()
     // more than the line handled last highlighted.
     QList<QPair<QAbstractItemView::SelectionMode, qsizetype>> duringRun;
     r->answerQueries({"1024\r"}, [&] {
-        if (f->Running)
+        if (f->runEngine().isRunning())
             duringRun.append({f->commandListView->selectionMode(), f->commandListView->selectionModel()->selectedRows().size()});
     });
     if (from >= 0)
@@ -143,7 +143,7 @@ void TestRunLoop::negativeStartReportsListIndex()
     QCOMPARE(r->peer->readSent(), QByteArray());
     // Back in multi-selection, so that the next run works.
     QCOMPARE(f->commandListView->selectionMode(), QAbstractItemView::ExtendedSelection);
-    QVERIFY(!f->Running);
+    QVERIFY(!f->runEngine().isRunning());
 }
 
 void TestRunLoop::comUntickedSendsNothingAndPauses3ms()
@@ -159,7 +159,7 @@ void TestRunLoop::comUntickedSendsNothingAndPauses3ms()
     QCOMPARE(r->peer->readSent(), QByteArray());
     QCOMPARE(f->replyLog->toPlainText(), QStringLiteral("kept"));
     QCOMPARE(r->pump.pauses, QList<int>(5, 3));
-    QCOMPARE(f->interpreter().CurrentIndex, 5);
+    QCOMPARE(f->runEngine().currentIndex(), 5);
 }
 
 void TestRunLoop::wireOfLines_data()
@@ -258,7 +258,7 @@ void TestRunLoop::incompleteOrBadReplies()
     QCOMPARE(r->errors, error.isEmpty() ? QStringList() : QStringList{error});
     QCOMPARE(r->peer->log().contains("PA0,0;"), sent);
     QCOMPARE(f->commandListView->selectionMode(), QAbstractItemView::ExtendedSelection);
-    QVERIFY(!f->Running);
+    QVERIFY(!f->runEngine().isRunning());
     if (error == QStringLiteral("Plotter neodpovídá"))
         QVERIFY(r->pump.clockMs >= r->w->bufferWindow->replyTimeoutMs());
 }
@@ -288,7 +288,7 @@ void TestRunLoop::stopDuringWaitSendsNothingMore()
     QCOMPARE(readable(r->peer->log()), QByteArray("?PA5,5;?"));
     QCOMPARE(f->commandListView->currentIndex().row(), 5);
     QCOMPARE(f->commandListView->selectionMode(), QAbstractItemView::ExtendedSelection);
-    QVERIFY(!f->Running);
+    QVERIFY(!f->runEngine().isRunning());
 }
 
 void TestRunLoop::stopBetweenLinesKeepsFocusOnLastHighlighted()
@@ -306,8 +306,7 @@ void TestRunLoop::stopBetweenLinesKeepsFocusOnLastHighlighted()
     QCOMPARE(r->wire(), QByteArray("?PA2,2;?PA3,3;?PA4,4;"));
     // The line highlighted when Stop came keeps the focus frame.
     QCOMPARE(f->commandListView->currentIndex().row(), 3);
-    QCOMPARE(f->interpreter().CurrentIndex, 3);
-    QVERIFY(f->StopRequested);
+    QCOMPARE(f->runEngine().currentIndex(), 3);
 }
 
 void TestRunLoop::noRunInsideARun()
@@ -375,7 +374,7 @@ void TestRunLoop::closeDuringRunEndsAfterTheLine()
     QCoreApplication::processEvents();
     QCOMPARE(r->wire(), QByteArray("?PA0,0;?PA1,1;"));
     QVERIFY(r->errors.isEmpty());
-    QVERIFY(!f->Running);
+    QVERIFY(!f->runEngine().isRunning());
     QVERIFY(!f->serialPort->isOpen());
 }
 
@@ -427,7 +426,7 @@ void TestRunLoop::streamingFromTheBufferWindow()
     QVERIFY2(r->errors.isEmpty(), qPrintable(r->errors.join('\n')));
     QCOMPARE(f->commandListView->currentIndex().row(), 199);
     QCOMPARE(f->commandListView->selectionMode(), QAbstractItemView::ExtendedSelection);
-    QCOMPARE(f->interpreter().CurrentIndex, 200);
+    QCOMPARE(f->runEngine().currentIndex(), 200);
 }
 
 void TestRunLoop::stepWalksDownAndStopsAtTheEnd()
@@ -548,7 +547,7 @@ void TestRunLoop::clearSends()
     QCOMPARE(r->peer->readSent(), wire);
     QVERIFY(f->Pen->isChecked());
     QVERIFY(f->replyLog->toPlainText().isEmpty());
-    QCOMPARE(f->StepDelayMs, com ? 175 : 3);
+    QCOMPARE(f->runEngine().stepDelayMs(), com ? 175 : 3);
     QCOMPARE(f->lampTimer->isActive(), com);
     for (QPushButton *b : f->PenButtons)
         QVERIFY(b->isEnabled());
@@ -650,7 +649,7 @@ void TestRunLoop::queryWindowFromReplies()
     f->Dotaz->click();
 
     QCOMPARE(r->peer->log(), QByteArray("\x1b.E:\x1b.O:\x1b.L:\x1b.B:"));
-    QVERIFY(f->PlotterAnswered);
+    QVERIFY(r->w->queryWindow->label(1)->text() != QStringLiteral("PLOTTER NEODPOVÍDÁ!"));
     QVERIFY(r->w->queryWindow->isVisible());
     QCOMPARE(r->w->queryWindow->label(2)->text(), QStringLiteral("Kód technické chyby je 0:"));
     QCOMPARE(r->w->queryWindow->label(9)->text(), QStringLiteral(" Volné místo ve vstupním bufferu: 1024"));
@@ -662,7 +661,6 @@ void TestRunLoop::queryWindowFromReplies()
     r->peer->readSent();
     pending->clear();
     f->Dotaz->click();
-    QVERIFY(!f->PlotterAnswered);
     QCOMPARE(r->w->queryWindow->label(1)->text(), QStringLiteral("PLOTTER NEODPOVÍDÁ!"));
     QVERIFY(r->w->queryWindow->label(2)->text().isEmpty());
 }

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -149,7 +150,15 @@ void TestDrop::textDropStaysWithMemo()
 
 void TestDrop::refusedDuringRun()
 {
-    m_windows->mainWindow->Running = true;
+    // A run of the list with the port off, long enough to outlast the drops.
+    MainWindow &f = *m_windows->mainWindow;
+    f.commandList().setItems(QList<QByteArray>(5000, "PA0,0;"));
+    f.runEngine().start(0, f.commandList().count());
+    QVERIFY(f.runEngine().isRunning());
+    const auto stopRun = qScopeGuard([&f] {
+        f.runEngine().stop();
+        QTRY_VERIFY(!f.runEngine().isRunning());
+    });
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("a.plt")))});
     mime.setText(QStringLiteral("x"));

@@ -85,7 +85,7 @@ void TestMainWindow::startState()
     f.setVelocityLabel(QStringLiteral("VS: 10,25"));
     QVERIFY(f.velocityLabel->width() >= f.velocityLabel->sizeHint().width());
     QVERIFY(f.penLabel->width() >= f.penLabel->sizeHint().width());
-    QCOMPARE(f.StepDelayMs, 3);
+    QCOMPARE(f.runEngine().stepDelayMs(), 3);
     QVERIFY(!f.lampTimer->isActive());
     QCOMPARE(f.lampTimer->interval(), 200);
     QCOMPARE(w->bufferWindow->threshold(), 960);

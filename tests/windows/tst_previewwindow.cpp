@@ -37,9 +37,9 @@ void TestPreviewWindow::fitAndNotes()
         f.PlotterClick();
         QElapsedTimer t;
         t.start();
-        while (f.Running && t.elapsed() < 10000)
+        while (f.runEngine().isRunning() && t.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return !f.Running;
+        return !f.runEngine().isRunning();
     };
     QVERIFY(runAll());
     QCOMPARE(notes->text(), QStringLiteral("Výkres leží celý mimo obrázek (ukáže ho „Celý výkres“).  "
