@@ -184,8 +184,6 @@ void MainWindow::createControls()
     lineEdit = place(new QLineEdit, "lineEdit", 8, 256, 145, 21);
     Nahradit = button("Nahradit", QStringLiteral("Nahraď"), 152, 256, 49, 21);
 
-    m_commandList = new CommandList(this);
-    m_commandList->setObjectName(QStringLiteral("CommandList"));
     commandListView = place(new QListView, "commandListView", 8, 280, 145, 425);
     commandListView->setModel(m_commandList);
     commandListView->setSelectionMode(QAbstractItemView::ExtendedSelection);

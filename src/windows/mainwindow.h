@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/documentstate.h"
+#include "document/documenteditor.h"
 #include "interpreter/canvas.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/interpreterhost.h"
@@ -44,7 +44,7 @@ class TextView;
 // control and event; each signal enters its handler through ErrorBoundary.
 // Handler bodies live beside their subsystem:
 //   mainwindow.cpp           start-up, paint, close, help, mouse read-out
-//   mainwindow_document.cpp  load, save, list editing, find and replace
+//   mainwindow_document.cpp  the list, text and line box bound to the DocumentEditor
 //   mainwindow_port.cpp      port picker, Com, settings, lamps, replies
 //   mainwindow_run.cpp       run, step, stop, pens, Clear, status query
 class MainWindow : public QMainWindow, public InterpreterHost {
@@ -83,10 +83,6 @@ public:
     AfComPort &port() { return *serialPort; }
     RunEngine &runEngine() { return *m_engine; }
 
-    // Shared variables of the window.
-    QByteArray SourceText;
-    QByteArray CleanText;
-    qint64 ScanPos = 0;
     // Called after each line of a run with the lines done and the total
     // (the command line's progress report).
     std::function<void(int done, int total)> onRunProgress;
@@ -164,8 +160,6 @@ public:
     // Loads a file as Load does, without the open dialog (command line,
     // drag and drop).
     void LoadFile(const QString &fileName);
-    void cleanLoadedText();
-    void splitIntoLines();
     void SaveAsClick();
     void onListClicked();
     void onListDoubleClicked();
@@ -179,16 +173,17 @@ public:
     void onReplaceDialogReplace();
     void findNext();
 
-    // The current line of commandListView (its focus item), -1 when there is none.
-    int currentLineIndex() const;
+    // The document the list and text views show and edit.
+    DocumentEditor &document() { return m_document; }
+    // The current line (the focus item of commandListView), -1 when there is none.
+    int currentLineIndex() const { return m_document.currentLine(); }
     // True while textView is shown in place of the list.
-    bool textViewShown() const;
+    bool textViewShown() const { return m_document.textShown(); }
     // The bytes SaveAs writes: the list in the list view, textView in the
     // text view, each line followed by CR LF.
-    QByteArray documentBytes() const;
+    QByteArray documentBytes() const { return m_document.bytesToSave(); }
     // The list or the text was edited since the last load or save.
-    bool documentEdited() const { return m_document.edited(); }
-    DocumentState &documentState() { return m_document; }
+    bool documentEdited() const { return m_document.hasUnsavedEdits(); }
     // Before an edited document is replaced or the window closes: asks
     // "Uložit změny?" and saves when told to. False when the user cancels
     // (or the save dialog is cancelled).
@@ -197,8 +192,6 @@ public:
     QFileDialog *openDialog = nullptr;
     QFileDialog *saveDialog = nullptr;
     FindReplaceDialog *replaceDialog = nullptr;
-    // The text to find of the search routine (the never shown find dialog).
-    QString searchText;
 
     // --- mainwindow_port.cpp
     void onPortChosen();
@@ -268,22 +261,17 @@ private:
     void showPreviewNotes(bool wholeRun);
     bool m_viewFitStale = true;
     // Document helpers (mainwindow_document.cpp).
-    void loadChosenFile(const QString &fileName);
-    void showTextView();
+    void bindDocument();
+    void showView(DocumentEditor::View view);
     bool saveDocument();
-    // lineEdit showing a line of the list; a line longer than lineEdit holds is
-    // shown shortened and read-only, and its full bytes are kept for Enter
-    // and Nahradit.
-    void showLineInLineEdit(int index);
-    void setLineEditText(const QString &text);
-    QByteArray lineEditBytes() const;
-    QByteArray m_lineEditFullLine;
-    QString m_lineEditShown;
     void startProgress(const QString &caption, qint64 total);
     void showProgress(qint64 done);
     void stopProgress();
     bool findInTextView(const QString &what);
 
+    // The list, its text, the current line and the edits; declared first,
+    // so it outlives everything that reads the list.
+    DocumentEditor m_document;
     Canvas m_canvas;
     std::unique_ptr<Interpreter> m_interpreter;
     // The caption, the velocity label and the pen buttons from the plot
@@ -292,14 +280,11 @@ private:
     // Runs the list; made with the run's handlers, gone before the
     // interpreter it drives.
     std::unique_ptr<RunEngine> m_engine;
-    CommandList *m_commandList = nullptr;
+    CommandList *m_commandList = &m_document.list();
     AboutBox *m_about = nullptr;
     HelpWindow *m_help = nullptr;
     QueryWindow *m_query = nullptr;
     BufferWindow *m_buffer = nullptr;
-    // The file name (the one openDialog holds), the edited flag and the
-    // line button's action.
-    DocumentState m_document;
     int m_progressShift = 0;
     bool m_listKeyPressed = false;
     // Owns the document's event hooks and is the context of its list

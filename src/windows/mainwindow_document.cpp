@@ -1,11 +1,10 @@
-// Load, save, list editing, find and replace.
+// The document's controls bound to the DocumentEditor: load, save, the line
+// box, the list and text views, find and replace.
 #include "windows/mainwindow.h"
 
 #include "common/errors.h"
 #include "common/pump.h"
 #include "document/commandlist.h"
-#include "document/cp1250.h"
-#include "document/plotfile.h"
 #include "windows/findreplacedialog.h"
 #include "windows/textview.h"
 #include "windows/windowtexts.h"
@@ -15,7 +14,6 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFocusEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +22,6 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
 
 #include <climits>
 #include <functional>
@@ -94,15 +91,20 @@ void MainWindow::connectDocumentHandlers()
     connect(Nahradit, &QPushButton::clicked, this, ErrorBoundary::guard([this] { NahraditClick(); }));
     connect(replaceAction, &QAction::triggered, this, ErrorBoundary::guard([this] { onReplaceMenu(); }));
     connect(lineEdit, &QLineEdit::returnPressed, this, ErrorBoundary::guard([this] { onLineEditKey(13); }));
-    connect(textView, &TextView::textEdited, &m_document, &DocumentState::markEdited);
-    Nahradit->setText(lineActionCaption(m_document.lineAction()));
-    connect(&m_document, &DocumentState::lineActionChanged, Nahradit,
-            [this](DocumentState::LineAction action) { Nahradit->setText(lineActionCaption(action)); });
+    bindDocument();
 
     // A click on a line, or the focus item moved with the keyboard. Lines
     // highlighted by a run do not count.
     m_documentHooks = std::make_unique<QObject>();
     QObject *hooks = m_documentHooks.get();
+    // The list view's focus item is the document's current line; first, so
+    // that the handlers below see the line just made current.
+    connect(commandListView->selectionModel(), &QItemSelectionModel::currentChanged, hooks,
+            [this](const QModelIndex &current) { m_document.setCurrentLine(current.isValid() ? current.row() : -1); });
+    connect(&m_document, &DocumentEditor::currentLineChanged, hooks, [this](int line) {
+        if (commandListView->currentIndex().row() != line)
+            commandListView->selectionModel()->setCurrentIndex(m_commandList->index(line), QItemSelectionModel::NoUpdate);
+    });
     connect(commandListView, &QListView::clicked, hooks, ErrorBoundary::guard([this] { onListClicked(); }));
     connect(commandListView->selectionModel(), &QItemSelectionModel::currentChanged, hooks, [this] {
         if (m_listKeyPressed)
@@ -143,19 +145,46 @@ void MainWindow::connectDocumentHandlers()
     });
 }
 
-int MainWindow::currentLineIndex() const
+// The window shows what the document reports; the captions are the
+// window's own.
+void MainWindow::bindDocument()
 {
-    const QModelIndex i = commandListView->currentIndex();
-    return i.isValid() ? i.row() : -1;
+    textView->setText(&m_document.text());
+    m_document.setLineBoxLimit(lineEdit->maxLength());
+    connect(textView, &TextView::textEdited, &m_document, &DocumentEditor::markEdited);
+    connect(&m_document, &DocumentEditor::textReset, textView, &TextView::showFromStart);
+    connect(&m_document, &DocumentEditor::textEdited, textView, &TextView::refresh);
+    connect(&m_document, &DocumentEditor::textCaretMoved, textView, &TextView::showCaret);
+    connect(&m_document, &DocumentEditor::viewChanged, this, &MainWindow::showView);
+    connect(&m_document, &DocumentEditor::listActionsAvailableChanged, this, [this](bool available) {
+        for (QPushButton *button : {Nahradit, Plotter, Krok})
+            button->setEnabled(available);
+    });
+    connect(&m_document, &DocumentEditor::lineBoxChanged, lineEdit, [this](const QString &text, bool readOnly) {
+        lineEdit->setReadOnly(false);
+        lineEdit->setText(text);
+        lineEdit->setReadOnly(readOnly);
+    });
+    Nahradit->setText(lineActionCaption(m_document.lineAction()));
+    connect(&m_document, &DocumentEditor::lineActionChanged, Nahradit,
+            [this](DocumentState::LineAction action) { Nahradit->setText(lineActionCaption(action)); });
+    connect(&m_document, &DocumentEditor::loadStepStarted, progressBar, [this](DocumentEditor::LoadStep step, qint64 total) {
+        startProgress(step == DocumentEditor::LoadStep::Cleaning ? kCleaningCaption : kSplittingCaption, total);
+    });
+    connect(&m_document, &DocumentEditor::loadProgressed, progressBar, [this](qint64 done) { showProgress(done); });
+    connect(&m_document, &DocumentEditor::loadStepsEnded, progressBar, [this] { stopProgress(); });
 }
 
-bool MainWindow::textViewShown() const { return m_document.view() == DocumentState::View::Text; }
-
-QByteArray MainWindow::documentBytes() const { return m_document.bytesToSave(*m_commandList, textView->document()); }
+void MainWindow::showView(DocumentEditor::View view)
+{
+    const bool text = view == DocumentEditor::View::Text;
+    commandListView->setVisible(!text);
+    textView->setVisible(text);
+}
 
 bool MainWindow::confirmDiscardEdits()
 {
-    if (!m_document.edited())
+    if (!m_document.hasUnsavedEdits())
         return true;
     QMessageBox box(QMessageBox::Question, windowTitle(), QStringLiteral("Uložit změny?"), QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("SaveChanges"));
@@ -176,43 +205,23 @@ bool MainWindow::confirmDiscardEdits()
 
 void MainWindow::LoadClick()
 {
-    if (m_engine->isRunning())
+    if (m_document.locked())
         return; // the run reads the list; it must not change under it
     if (!confirmDiscardEdits())
         return;
     // A cancelled dialog leaves the list and the text as they were.
     if (openDialog->exec() != QDialog::Accepted || openDialog->selectedFiles().isEmpty())
         return;
-    loadChosenFile(openDialog->selectedFiles().constFirst());
+    m_document.load(openDialog->selectedFiles().constFirst());
 }
 
 void MainWindow::LoadFile(const QString &fileName)
 {
-    if (m_engine->isRunning())
+    if (m_document.locked())
         return; // the run reads the list; it must not change under it
     if (!confirmDiscardEdits())
         return;
-    loadChosenFile(fileName);
-}
-
-void MainWindow::loadChosenFile(const QString &chosen)
-{
-    commandListView->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
-    m_commandList->clear();
-    textView->clear();
-    m_document.beginLoad();
-    const QString fileName = QFileInfo(chosen).absoluteFilePath();
-    SourceText = readPlotFile(fileName);
-    m_document.loaded(fileName);
-    setLineEditText(fileName);
-    cleanLoadedText();
-    splitIntoLines();
-    commandListView->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
-    if (textViewShown())
-        textView->setFromList(m_commandList->packed());
-    textView->moveCursorToStart();
-    // The text made afresh is the file as loaded, not an edit of it.
-    m_document.loaded(fileName);
+    m_document.load(fileName);
 }
 
 // The bar's range is an int; a file beyond 2 GB is shown in coarser steps.
@@ -232,7 +241,6 @@ void MainWindow::startProgress(const QString &caption, qint64 total)
 // a few milliseconds for a big file. The message queue does not run here.
 void MainWindow::showProgress(qint64 done)
 {
-    ScanPos = done;
     progressBar->setValue(static_cast<int>(done >> m_progressShift));
     progressBar->repaint();
 }
@@ -244,178 +252,57 @@ void MainWindow::stopProgress()
     progressCaption->setEnabled(false);
 }
 
-void MainWindow::cleanLoadedText()
-{
-    // Cleaned in place: the loaded bytes become the cleaned text.
-    CleanText = std::move(SourceText);
-    SourceText.clear();
-    startProgress(kCleaningCaption, CleanText.size());
-    cleanPlotText(CleanText, [this](qint64 done, qint64) { showProgress(done); });
-}
-
-void MainWindow::splitIntoLines()
-{
-    m_commandList->clear();
-    startProgress(kSplittingCaption, CleanText.size());
-    PackedLines lines = splitCommandLines(std::move(CleanText), [this](qint64 done, qint64) { showProgress(done); });
-    CleanText.clear();
-    m_commandList->setPacked(std::move(lines));
-    commandListView->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
-    stopProgress();
-}
-
 // --- Saving
 
 void MainWindow::SaveAsClick()
 {
     saveDocument();
-    setLineEditText(m_document.fileName());
+    m_document.showInLineBox(m_document.fileName());
 }
 
 bool MainWindow::saveDocument()
 {
     if (saveDialog->exec() != QDialog::Accepted || saveDialog->selectedFiles().isEmpty())
         return false;
-    writePlotFile(saveDialog->selectedFiles().constFirst(), documentBytes());
-    m_document.saved();
+    m_document.save(saveDialog->selectedFiles().constFirst());
     return true;
 }
 
 // --- List editing
 
-void MainWindow::setLineEditText(const QString &text)
-{
-    lineEdit->setReadOnly(false);
-    lineEdit->setText(text);
-    m_lineEditFullLine.clear();
-    m_lineEditShown.clear();
-}
+void MainWindow::onListClicked() { m_document.lineClicked(); }
 
-void MainWindow::showLineInLineEdit(int index)
-{
-    const QByteArrayView line = m_commandList->view(index);
-    if (line.size() <= lineEdit->maxLength()) {
-        setLineEditText(decodeCp1250Visible(line));
-        return;
-    }
-    // Beyond its length limit a line edit would cut the line short, and
-    // laying out megabytes would freeze it.
-    m_lineEditShown = CommandList::shownText(line);
-    lineEdit->setText(m_lineEditShown);
-    lineEdit->setReadOnly(true);
-    m_lineEditFullLine = line.toByteArray();
-}
+void MainWindow::onListLeft() { m_document.listLeft(); }
 
-QByteArray MainWindow::lineEditBytes() const
-{
-    if (!m_lineEditFullLine.isNull() && lineEdit->text() == m_lineEditShown)
-        return m_lineEditFullLine;
-    return encodeCp1250(lineEdit->text());
-}
-
-void MainWindow::onListClicked()
-{
-    showLineInLineEdit(currentLineIndex());
-    m_document.setLineAction(DocumentState::LineAction::Delete);
-}
-
-void MainWindow::onListLeft() { setLineEditText({}); }
-
-void MainWindow::onLineEditClicked()
-{
-    m_document.setLineAction(DocumentState::LineAction::Replace);
-    // With no line to show (an empty list) lineEdit keeps what is typed in it,
-    // ready to become the first line.
-    if (currentLineIndex() < 0 || m_commandList->count() == 0)
-        return;
-    showLineInLineEdit(currentLineIndex());
-}
+void MainWindow::onLineEditClicked() { m_document.lineBoxClicked(); }
 
 void MainWindow::onLineEditKey(int key)
 {
-    if (m_engine->isRunning())
-        return; // the run reads the list; it must not change under it
-    if (key != 13)
+    if (m_document.locked() || key != 13)
         return;
-    // An empty list has its focus at 0, where the first line goes.
-    const int at = m_commandList->count() == 0 ? 0 : currentLineIndex();
-    const QByteArray line = lineEditBytes();
-    m_commandList->insert(at, line);
-    m_document.markEdited();
-    // The text shown is the document: the same line edit goes there, so
-    // nothing typed in it is lost.
-    if (textViewShown())
-        textView->insertLine(at, line);
+    m_document.enterLine(lineEdit->text());
     commandListView->setFocus();
 }
 
-void MainWindow::NahraditClick()
-{
-    if (m_engine->isRunning())
-        return; // the run reads the list; it must not change under it
-    const int index = currentLineIndex();
-    if (m_document.lineAction() == DocumentState::LineAction::Delete) {
-        m_commandList->remove(index);
-        if (textViewShown())
-            textView->removeLine(index);
-    } else {
-        const QByteArray line = lineEditBytes();
-        m_commandList->replace(index, line);
-        if (textViewShown())
-            textView->replaceLine(index, line);
-    }
-    m_document.markEdited();
-}
-
-// The text is made from the list only when it is about to be seen, so that
-// clicks on a list of millions of lines stay instant; while it is shown it
-// is the document and is never made again from the list.
-void MainWindow::showTextView()
-{
-    if (!textViewShown())
-        textView->setFromList(m_commandList->packed());
-    commandListView->hide();
-    textView->show();
-    m_document.setView(DocumentState::View::Text);
-}
+void MainWindow::NahraditClick() { m_document.applyLineButton(lineEdit->text()); }
 
 void MainWindow::onListDoubleClicked()
 {
-    if (m_engine->isRunning())
+    if (m_document.locked())
         return; // the run reads the list; it must not change under it
-    showTextView();
+    m_document.showText();
     textView->scrollToTop();
-    Nahradit->setEnabled(false);
-    Plotter->setEnabled(false);
-    Krok->setEnabled(false);
 }
 
-void MainWindow::onTextViewDoubleClicked()
-{
-    if (m_engine->isRunning())
-        return; // the run reads the list; it must not change under it
-    m_commandList->setPacked(textView->document().toList());
-    // The rebuilt list starts with its first line as the focus item, as
-    // after a load, so a step or an edit has a line to work on.
-    commandListView->selectionModel()->setCurrentIndex(m_commandList->index(0), QItemSelectionModel::NoUpdate);
-    textView->hide();
-    m_document.setView(DocumentState::View::List);
-    // The hidden text is made afresh when shown again; its memory goes now.
-    textView->clear();
-    commandListView->show();
-    Nahradit->setEnabled(true);
-    Plotter->setEnabled(true);
-    Krok->setEnabled(true);
-}
+void MainWindow::onTextViewDoubleClicked() { m_document.showList(); }
 
 // --- Find and replace
 
 void MainWindow::onReplaceMenu()
 {
-    if (m_engine->isRunning())
+    if (m_document.locked())
         return; // the run reads the list; it must not change under it
-    showTextView();
-    textView->moveCursorToStart();
+    m_document.showTextForFind();
     replaceDialog->show();
     replaceDialog->raise();
     replaceDialog->activateWindow();
@@ -423,11 +310,7 @@ void MainWindow::onReplaceMenu()
 
 bool MainWindow::findInTextView(const QString &what)
 {
-    // The text holds Windows-1250 bytes; a character outside the code page
-    // cannot be in it.
-    const QByteArray needle = encodeCp1250(what);
-    const qint64 found = decodeCp1250(needle) == what ? textView->document().find(needle, textView->selectionEnd()) : -1;
-    if (found < 0) {
+    if (!m_document.findNext(what)) {
         QMessageBox box(QMessageBox::Information, informationTitle(), QStringLiteral("Text not found"),
                         QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("TextNotFound"));
@@ -441,15 +324,14 @@ bool MainWindow::findInTextView(const QString &what)
         return false;
     }
     textView->setFocus();
-    textView->setSelection(found, found + needle.size());
     return true;
 }
 
-void MainWindow::findNext() { findInTextView(searchText); }
+void MainWindow::findNext() { findInTextView(m_document.textToFind()); }
 
 void MainWindow::onReplaceDialogFind()
 {
-    searchText = replaceDialog->findText();
+    m_document.setTextToFind(replaceDialog->findText());
     findNext();
 }
 
@@ -457,7 +339,7 @@ void MainWindow::onReplaceDialogReplace()
 {
     if (!findInTextView(replaceDialog->findText()))
         return;
-    textView->insertText(replaceDialog->replaceText());
+    m_document.replaceFound(replaceDialog->replaceText());
 }
 
 } // namespace veldor

@@ -174,6 +174,7 @@ void MainWindow::PlotterClick()
     prepareViewFit();
     m_interpreter->resetLeftOut();
     m_canvas.resetDrawnExtent();
+    m_document.setLocked(true);
     m_engine->setMode(m_buffer && m_buffer->streaming() ? RunEngine::Mode::Streaming : RunEngine::Mode::Careful);
     m_engine->start(first, count);
 }
@@ -181,6 +182,7 @@ void MainWindow::PlotterClick()
 void MainWindow::runFinished(RunEngine::End end)
 {
     showPreviewNotes(true);
+    m_document.setLocked(false);
     statusBar()->clearMessage();
     // Stopped while waiting: the line highlighted when Stop came keeps the
     // focus frame (after a line, it has it already).

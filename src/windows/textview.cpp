@@ -64,41 +64,35 @@ TextView::TextView(QWidget *parent) : QAbstractScrollArea(parent)
     updateScrollBars();
 }
 
-void TextView::setFromList(const PackedLines &items)
+void TextView::setText(EditedText *text)
 {
-    m_doc.setFromList(items);
-    m_anchor = m_cursor = 0;
+    m_text = text ? text : &m_ownText;
     m_goalColumn = -1;
     scrollToTop();
 }
 
 void TextView::setPlainText(const QString &text)
 {
-    m_doc.setText(encodeCp1250(text));
-    m_anchor = m_cursor = 0;
+    m_text->setText(encodeCp1250(text));
     m_goalColumn = -1;
     scrollToTop();
 }
 
-QString TextView::toPlainText() const { return decodeCp1250(m_doc.textBetween(0, m_doc.length())); }
+QString TextView::toPlainText() const { return decodeCp1250(doc().textBetween(0, doc().length())); }
 
-QString TextView::selectedText() const { return decodeCp1250(m_doc.textBetween(selectionStart(), selectionEnd())); }
+QString TextView::selectedText() const { return decodeCp1250(doc().textBetween(selectionStart(), selectionEnd())); }
 
 void TextView::setSelection(qint64 anchor, qint64 cursor)
 {
-    m_anchor = std::clamp<qint64>(anchor, 0, m_doc.length());
-    m_cursor = std::clamp<qint64>(cursor, 0, m_doc.length());
-    m_goalColumn = -1;
-    ensureCursorVisible();
-    viewport()->update();
+    m_text->select(anchor, cursor);
+    showCaret();
 }
 
 void TextView::insertText(const QString &text) { replaceSelection(encodeCp1250(text)); }
 
 void TextView::replaceSelection(QByteArrayView bytes)
 {
-    const qint64 end = m_doc.replace(selectionStart(), selectionEnd(), bytes);
-    m_anchor = m_cursor = end;
+    m_text->replaceSelection(bytes);
     m_goalColumn = -1;
     updateScrollBars();
     ensureCursorVisible();
@@ -106,53 +100,23 @@ void TextView::replaceSelection(QByteArrayView bytes)
     Q_EMIT textEdited();
 }
 
-void TextView::afterLineEdit()
+void TextView::showFromStart()
 {
-    m_anchor = std::clamp<qint64>(m_anchor, 0, m_doc.length());
-    m_cursor = std::clamp<qint64>(m_cursor, 0, m_doc.length());
+    m_goalColumn = -1;
+    scrollToTop();
+}
+
+void TextView::refresh()
+{
     updateScrollBars();
     viewport()->update();
-    Q_EMIT textEdited();
 }
 
-void TextView::insertLine(int index, QByteArrayView text)
+void TextView::showCaret()
 {
-    TextDocument::Pos a = m_doc.posAt(m_anchor);
-    TextDocument::Pos c = m_doc.posAt(m_cursor);
-    const int at = std::clamp(index, 0, m_doc.lineCount() - 1);
-    m_doc.insertLine(index, text);
-    for (TextDocument::Pos *p : {&a, &c})
-        if (p->line >= at)
-            ++p->line;
-    m_anchor = m_doc.offsetOf(a);
-    m_cursor = m_doc.offsetOf(c);
-    afterLineEdit();
-}
-
-void TextView::removeLine(int index)
-{
-    TextDocument::Pos a = m_doc.posAt(m_anchor);
-    TextDocument::Pos c = m_doc.posAt(m_cursor);
-    m_doc.removeLine(index);
-    for (TextDocument::Pos *p : {&a, &c}) {
-        if (p->line > index)
-            --p->line;
-        else if (p->line == index)
-            p->column = 0;
-    }
-    m_anchor = m_doc.offsetOf(a);
-    m_cursor = m_doc.offsetOf(c);
-    afterLineEdit();
-}
-
-void TextView::replaceLine(int index, QByteArrayView text)
-{
-    const TextDocument::Pos a = m_doc.posAt(m_anchor);
-    const TextDocument::Pos c = m_doc.posAt(m_cursor);
-    m_doc.replaceLine(index, text);
-    m_anchor = m_doc.offsetOf(a);
-    m_cursor = m_doc.offsetOf(c);
-    afterLineEdit();
+    m_goalColumn = -1;
+    ensureCursorVisible();
+    viewport()->update();
 }
 
 void TextView::scrollToTop()
@@ -169,12 +133,12 @@ int TextView::visibleColumns() const { return std::max(1, viewport()->width() / 
 
 void TextView::updateScrollBars()
 {
-    const int lines = m_doc.lineCount();
+    const int lines = doc().lineCount();
     verticalScrollBar()->setRange(0, std::max(0, lines - visibleLines()));
     verticalScrollBar()->setPageStep(visibleLines());
     verticalScrollBar()->setSingleStep(1);
     // One cell more than the longest line, for the caret behind its end.
-    const qint64 columns = std::min<qint64>(m_doc.longestLine() + 1, INT_MAX);
+    const qint64 columns = std::min<qint64>(doc().longestLine() + 1, INT_MAX);
     horizontalScrollBar()->setRange(0, int(std::max<qint64>(0, columns - visibleColumns())));
     horizontalScrollBar()->setPageStep(visibleColumns());
     horizontalScrollBar()->setSingleStep(1);
@@ -183,7 +147,7 @@ void TextView::updateScrollBars()
 void TextView::ensureCursorVisible()
 {
     updateScrollBars();
-    const TextDocument::Pos p = m_doc.posAt(m_cursor);
+    const TextDocument::Pos p = doc().posAt(m_text->cursor());
     QScrollBar *v = verticalScrollBar();
     if (p.line < v->value())
         v->setValue(p.line);
@@ -200,16 +164,14 @@ void TextView::ensureCursorVisible()
 qint64 TextView::offsetAtPoint(const QPoint &pt) const
 {
     const int line = std::clamp(verticalScrollBar()->value() + std::max(0, pt.y()) / m_lineHeight, 0,
-                                m_doc.lineCount() - 1);
+                                doc().lineCount() - 1);
     const qint64 column = qint64(horizontalScrollBar()->value()) + (std::max(0, pt.x()) + m_charWidth / 2) / m_charWidth;
-    return m_doc.offsetOf({line, qsizetype(column)});
+    return doc().offsetOf({line, qsizetype(column)});
 }
 
 void TextView::moveCursor(qint64 offset, bool keepAnchor)
 {
-    m_cursor = std::clamp<qint64>(offset, 0, m_doc.length());
-    if (!keepAnchor)
-        m_anchor = m_cursor;
+    m_text->select(keepAnchor ? m_text->anchor() : offset, offset);
     ensureCursorVisible();
     viewport()->update();
 }
@@ -243,12 +205,12 @@ bool TextView::event(QEvent *event)
 void TextView::keyPressEvent(QKeyEvent *e)
 {
     const bool shift = e->modifiers() & Qt::ShiftModifier;
-    const TextDocument::Pos p = m_doc.posAt(m_cursor);
+    const TextDocument::Pos p = doc().posAt(m_text->cursor());
     auto toLine = [&](int line) {
         if (m_goalColumn < 0)
             m_goalColumn = p.column;
         const qsizetype goal = m_goalColumn;
-        moveCursor(m_doc.offsetOf({std::clamp(line, 0, m_doc.lineCount() - 1), goal}), shift);
+        moveCursor(doc().offsetOf({std::clamp(line, 0, doc().lineCount() - 1), goal}), shift);
         m_goalColumn = goal;
     };
     auto plainMove = [&](qint64 offset) {
@@ -257,8 +219,8 @@ void TextView::keyPressEvent(QKeyEvent *e)
     };
 
     if (e->matches(QKeySequence::SelectAll)) {
-        m_anchor = 0;
-        moveCursor(m_doc.length(), true);
+        m_text->select(0, m_text->cursor());
+        moveCursor(doc().length(), true);
     } else if (e->matches(QKeySequence::Copy)) {
         copySelection();
     } else if (e->matches(QKeySequence::Cut)) {
@@ -268,9 +230,7 @@ void TextView::keyPressEvent(QKeyEvent *e)
     } else if (e->matches(QKeySequence::Paste)) {
         insertText(QApplication::clipboard()->text());
     } else if (e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo)) {
-        const qint64 at = e->matches(QKeySequence::Undo) ? m_doc.undo() : m_doc.redo();
-        if (at >= 0) {
-            m_anchor = m_cursor = at;
+        if (e->matches(QKeySequence::Undo) ? m_text->undo() : m_text->redo()) {
             updateScrollBars();
             ensureCursorVisible();
             viewport()->update();
@@ -279,14 +239,14 @@ void TextView::keyPressEvent(QKeyEvent *e)
     } else if (e->matches(QKeySequence::MoveToStartOfDocument) || e->matches(QKeySequence::SelectStartOfDocument)) {
         plainMove(0);
     } else if (e->matches(QKeySequence::MoveToEndOfDocument) || e->matches(QKeySequence::SelectEndOfDocument)) {
-        plainMove(m_doc.length());
+        plainMove(doc().length());
     } else {
         switch (e->key()) {
         case Qt::Key_Left:
-            plainMove(!shift && selectionStart() != selectionEnd() ? selectionStart() : m_cursor - 1);
+            plainMove(!shift && selectionStart() != selectionEnd() ? selectionStart() : m_text->cursor() - 1);
             break;
         case Qt::Key_Right:
-            plainMove(!shift && selectionStart() != selectionEnd() ? selectionEnd() : m_cursor + 1);
+            plainMove(!shift && selectionStart() != selectionEnd() ? selectionEnd() : m_text->cursor() + 1);
             break;
         case Qt::Key_Up:
             toLine(p.line - 1);
@@ -301,19 +261,19 @@ void TextView::keyPressEvent(QKeyEvent *e)
             toLine(p.line + visibleLines());
             break;
         case Qt::Key_Home:
-            plainMove(m_doc.offsetOf({p.line, 0}));
+            plainMove(doc().offsetOf({p.line, 0}));
             break;
         case Qt::Key_End:
-            plainMove(m_doc.offsetOf({p.line, m_doc.line(p.line).size()}));
+            plainMove(doc().offsetOf({p.line, doc().line(p.line).size()}));
             break;
         case Qt::Key_Backspace:
             if (selectionStart() == selectionEnd())
-                m_anchor = std::max<qint64>(0, m_cursor - 1);
+                m_text->select(m_text->cursor() - 1, m_text->cursor());
             replaceSelection({});
             break;
         case Qt::Key_Delete:
             if (selectionStart() == selectionEnd())
-                m_anchor = std::min(m_doc.length(), m_cursor + 1);
+                m_text->select(m_text->cursor() + 1, m_text->cursor());
             replaceSelection({});
             break;
         case Qt::Key_Return:
@@ -407,9 +367,9 @@ void TextView::paintEvent(QPaintEvent *)
     const int rows = viewport()->height() / m_lineHeight + 1;
     for (int row = 0; row < rows; ++row) {
         const int line = first + row;
-        if (line >= m_doc.lineCount())
+        if (line >= doc().lineCount())
             break;
-        const QByteArrayView bytes = m_doc.line(line);
+        const QByteArrayView bytes = doc().line(line);
         const int top = row * m_lineHeight;
         const qsizetype from = qsizetype(std::min<qint64>(firstColumn, bytes.size()));
         const qsizetype count = std::min<qsizetype>(columns, bytes.size() - from);
@@ -418,7 +378,7 @@ void TextView::paintEvent(QPaintEvent *)
         p.drawText(0, top + fm.ascent(), text);
 
         // The selection on this line, the line break counting as one cell.
-        const qint64 lineStart = m_doc.offsetOf({line, 0});
+        const qint64 lineStart = doc().offsetOf({line, 0});
         const qint64 a = std::clamp<qint64>(selStart - lineStart, 0, bytes.size() + 1);
         const qint64 b = std::clamp<qint64>(selEnd - lineStart, 0, bytes.size() + 1);
         if (b > a) {
@@ -437,7 +397,7 @@ void TextView::paintEvent(QPaintEvent *)
     }
     // The caret.
     if (hasFocus()) {
-        const TextDocument::Pos c = m_doc.posAt(m_cursor);
+        const TextDocument::Pos c = doc().posAt(m_text->cursor());
         const qint64 x = (qint64(c.column) - firstColumn) * m_charWidth;
         const int row = c.line - first;
         if (row >= 0 && row < rows && x >= 0 && x <= viewport()->width())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/textdocument.h"
+#include "document/editedtext.h"
 
 #include <QAbstractScrollArea>
 
@@ -17,35 +17,36 @@ class TextView : public QAbstractScrollArea {
 public:
     explicit TextView(QWidget *parent = nullptr);
 
-    TextDocument &document() { return m_doc; }
-    const TextDocument &document() const { return m_doc; }
+    // Shows and edits text, which stays its owner's (the document editor's
+    // text); until then the view has a text of its own.
+    void setText(EditedText *text);
+    TextDocument &document() { return m_text->document(); }
+    const TextDocument &document() const { return m_text->document(); }
 
-    void setFromList(const PackedLines &items);
     void setPlainText(const QString &text);
     QString toPlainText() const;
     void clear() { setPlainText({}); }
 
     // Offsets into the text, one character per line break.
-    qint64 cursorPosition() const { return m_cursor; }
-    qint64 selectionStart() const { return std::min(m_anchor, m_cursor); }
-    qint64 selectionEnd() const { return std::max(m_anchor, m_cursor); }
+    qint64 cursorPosition() const { return m_text->cursor(); }
+    qint64 selectionStart() const { return m_text->selectionStart(); }
+    qint64 selectionEnd() const { return m_text->selectionEnd(); }
     QString selectedText() const;
     // Selects from anchor to cursor (the caret) and brings the caret in sight.
     void setSelection(qint64 anchor, qint64 cursor);
-    void moveCursorToStart() { setSelection(0, 0); }
     // Replaces the selection by text, as typing does; the caret ends behind it.
     void insertText(const QString &text);
 
-    // A line edit of the command list applied to the same line here; the
-    // caret stays on its line.
-    void insertLine(int index, QByteArrayView text);
-    void removeLine(int index);
-    void replaceLine(int index, QByteArrayView text);
-
     void scrollToTop();
+    // The text was made afresh from outside the view: shown from its start.
+    void showFromStart();
+    // The text was changed from outside the view: scroll range and paint.
+    void refresh();
+    // The caret was moved from outside the view: it comes into sight.
+    void showCaret();
 
 Q_SIGNALS:
-    // The text was changed by the user or by a line edit.
+    // The text was changed by the user.
     void textEdited();
 
 protected:
@@ -70,12 +71,13 @@ private:
     qint64 offsetAtPoint(const QPoint &p) const;
     void moveCursor(qint64 offset, bool keepAnchor);
     void replaceSelection(QByteArrayView bytes);
-    void afterLineEdit();
     void copySelection() const;
 
-    TextDocument m_doc;
-    qint64 m_anchor = 0;
-    qint64 m_cursor = 0;
+    TextDocument &doc() { return m_text->document(); }
+    const TextDocument &doc() const { return m_text->document(); }
+
+    EditedText m_ownText;
+    EditedText *m_text = &m_ownText;
     // The column the caret keeps while moving up and down.
     qsizetype m_goalColumn = -1;
     int m_charWidth = 8;

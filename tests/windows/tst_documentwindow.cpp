@@ -1,4 +1,4 @@
-#include "documentsupport.h"
+#include "document/documentsupport.h"
 
 #include "common/errors.h"
 #include "common/pump.h"
@@ -100,6 +100,10 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
 
 } // namespace
 
+// The main window's document controls as a user works them: clicks, keys
+// and dialogs reach the document editor and what it reports shows in the
+// controls. The editing rules themselves are tested without a window in
+// tests/document/tst_documenteditor.cpp.
 class TestDocumentWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
