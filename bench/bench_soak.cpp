@@ -2,7 +2,7 @@
 // virtual plotter with a fast drain. The run's pauses are kept in shape but
 // run 50 times fast. Prints the time, the memory of the process at start and
 // end, and whether the plotter received every line exactly once, in order.
-#include "plotter/plotrig.h"
+#include "windows/plotrig.h"
 #include "windows/bufferwindow.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "common/errors.h"
 #include "windows/mainwindow.h"
 #include "windows/startup.h"
-#include "expectedwire.h"
+#include "plotter/expectedwire.h"
 #include "common/pump.h"
 #include "document/commandlist.h"
 #include "plotter/afcomport.h"

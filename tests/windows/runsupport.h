@@ -8,8 +8,8 @@
 #include "plotter/afcomport.h"
 #include "windows/mainwindow.h"
 #include "windows/startup.h"
-#include "fakepump.h"
-#include "ptypeer.h"
+#include "plotter/fakepump.h"
+#include "plotter/ptypeer.h"
 
 #include <QByteArray>
 #include <QItemSelectionModel>
