@@ -193,15 +193,22 @@ void RunEngine::executeLine()
 
 void RunEngine::finishLine()
 {
+    if (countLineDone())
+        nextLine();
+}
+
+bool RunEngine::countLineDone()
+{
     ++m_done;
     Q_EMIT lineDone(reportedIndex(), m_done, m_total);
+    if (!m_running)
+        return false;
     if (m_stop) {
         end(End::Stopped);
-        return;
+        return false;
     }
     ++m_currentIndex;
-    if (m_running)
-        nextLine();
+    return true;
 }
 
 void RunEngine::noteWait(int freeBytes, int needed)
@@ -444,15 +451,8 @@ void RunEngine::streamSend()
         // Drawn as it is sent; the pen box's sends follow the line.
         m_in.ExecuteCommandLine(m_currentIndex);
         m_lineStarted = false;
-        ++m_done;
-        Q_EMIT lineDone(reportedIndex(), m_done, m_total);
-        if (!m_running)
+        if (!countLineDone())
             return;
-        if (m_stop) {
-            end(End::Stopped);
-            return;
-        }
-        ++m_currentIndex;
     }
 }
 

@@ -105,6 +105,10 @@ private:
     void nextLine();
     void executeLine();
     void finishLine();
+    // A line is through: counted and reported, and the run moves to the
+    // next one. False when the run ends here (stopped, or ended by a
+    // handler of the report).
+    bool countLineDone();
     void end(End how);
     // Calls fn after ms unless the run moved on (token) or ended; errors
     // raised by fn end the run and are reported.
