@@ -1,6 +1,7 @@
 #include "document/editedtext.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace veldor {
 
@@ -46,44 +47,42 @@ bool EditedText::undo() { return caretTo(m_doc.undo()); }
 
 bool EditedText::redo() { return caretTo(m_doc.redo()); }
 
-void EditedText::insertLine(int index, QByteArrayView text)
+void EditedText::editLines(const std::function<void()> &edit, const std::function<void(TextDocument::Pos &)> &move)
 {
     TextDocument::Pos a = m_doc.posAt(m_anchor);
     TextDocument::Pos c = m_doc.posAt(m_cursor);
-    const int at = std::clamp(index, 0, m_doc.lineCount() - 1);
-    m_doc.insertLine(index, text);
-    for (TextDocument::Pos *p : {&a, &c})
-        if (p->line >= at)
-            ++p->line;
+    edit();
+    move(a);
+    move(c);
     m_anchor = m_doc.offsetOf(a);
     m_cursor = m_doc.offsetOf(c);
     clampCaret();
+}
+
+void EditedText::insertLine(int index, QByteArrayView text)
+{
+    const int at = std::clamp(index, 0, m_doc.lineCount() - 1);
+    editLines([&] { m_doc.insertLine(index, text); },
+              [at](TextDocument::Pos &p) {
+                  if (p.line >= at)
+                      ++p.line;
+              });
 }
 
 void EditedText::removeLine(int index)
 {
-    TextDocument::Pos a = m_doc.posAt(m_anchor);
-    TextDocument::Pos c = m_doc.posAt(m_cursor);
-    m_doc.removeLine(index);
-    for (TextDocument::Pos *p : {&a, &c}) {
-        if (p->line > index)
-            --p->line;
-        else if (p->line == index)
-            p->column = 0;
-    }
-    m_anchor = m_doc.offsetOf(a);
-    m_cursor = m_doc.offsetOf(c);
-    clampCaret();
+    editLines([&] { m_doc.removeLine(index); },
+              [index](TextDocument::Pos &p) {
+                  if (p.line > index)
+                      --p.line;
+                  else if (p.line == index)
+                      p.column = 0;
+              });
 }
 
 void EditedText::replaceLine(int index, QByteArrayView text)
 {
-    const TextDocument::Pos a = m_doc.posAt(m_anchor);
-    const TextDocument::Pos c = m_doc.posAt(m_cursor);
-    m_doc.replaceLine(index, text);
-    m_anchor = m_doc.offsetOf(a);
-    m_cursor = m_doc.offsetOf(c);
-    clampCaret();
+    editLines([&] { m_doc.replaceLine(index, text); }, [](TextDocument::Pos &) {});
 }
 
 bool EditedText::selectNext(QByteArrayView needle)

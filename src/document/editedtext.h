@@ -4,6 +4,8 @@
 
 #include <QByteArrayView>
 
+#include <functional>
+
 namespace veldor {
 
 // The text form of the document with its caret and selection: what the
@@ -47,6 +49,9 @@ public:
 
 private:
     void clampCaret();
+    // Runs a line edit, keeping the caret and the anchor at their line and
+    // column, each moved first as move says.
+    void editLines(const std::function<void()> &edit, const std::function<void(TextDocument::Pos &)> &move);
     // The caret, without a selection, at offset; false for -1 (nothing done).
     bool caretTo(qint64 offset);
 
