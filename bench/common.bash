@@ -4,17 +4,18 @@
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 BUILD="${VELDOR_BUILD:-$PWD/build-bench}"
 
-# Builds $BUILD when any of the given executables (paths inside it) is
-# missing, then sets Qt to run headless and quiet.
+# Brings the given executables (paths inside $BUILD) up to date with the
+# sources, configuring $BUILD first if need be, then sets Qt to run
+# headless and quiet. Built every time: a figure of an older build would
+# be a figure of other code.
 bench_build() {
-  local exe
+  local exe targets=()
+  [ -f "$BUILD/CMakeCache.txt" ] ||
+    cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
   for exe in "$@"; do
-    if [ ! -x "$BUILD/$exe" ]; then
-      cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-      cmake --build "$BUILD" >/dev/null
-      break
-    fi
+    targets+=(--target "$(basename "$exe")")
   done
+  cmake --build "$BUILD" "${targets[@]}" >/dev/null
   export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false'
 }
 
